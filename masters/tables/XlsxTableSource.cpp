@@ -2,8 +2,8 @@
 
 #include "masters/tables/SheetRows.h"
 #include "masters/tables/ValueText.h"
-#include "masters/tables/XlsxSheetText.h"
-#include "masters/tables/XlsxWorkbook.h"
+#include "masters/tables/xlsx/XlsxSheetText.h"
+#include "masters/tables/xlsx/XlsxWorkbook.h"
 
 namespace masters::tables {
 namespace {

@@ -1,5 +1,5 @@
-#include "masters/tables/XlsxSheetText.h"
-#include "masters/tables/XlsxWorkbook.h"
+#include "masters/tables/xlsx/XlsxSheetText.h"
+#include "masters/tables/xlsx/XlsxWorkbook.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "masters/tables/XlsxXml.h"
+#include "masters/tables/xlsx/XlsxXml.h"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 #include <array>
 #include <cstdint>
 
-#include "masters/tables/XlsxSheetText.h"
-#include "masters/tables/XlsxWorkbook.h"
+#include "masters/tables/xlsx/XlsxSheetText.h"
+#include "masters/tables/xlsx/XlsxWorkbook.h"
 #include "tests/support/FuzzCheck.h"
 #include "tests/support/FuzzScratch.h"
 

@@ -1,4 +1,4 @@
-#include "masters/tables/XlsxPackage.h"
+#include "masters/tables/xlsx/XlsxPackage.h"
 
 #include <zlib.h>
 

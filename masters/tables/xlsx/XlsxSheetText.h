@@ -1,6 +1,6 @@
 #pragma once
 
-#include "masters/tables/XlsxWorkbook.h"
+#include "masters/tables/xlsx/XlsxWorkbook.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "masters/tables/XlsxSharedStrings.h"
+#include "masters/tables/xlsx/XlsxSharedStrings.h"
 
 #include "platform/PrivateFolder.h"
 

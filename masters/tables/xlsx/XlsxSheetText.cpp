@@ -1,8 +1,8 @@
-#include "masters/tables/XlsxSheetText.h"
+#include "masters/tables/xlsx/XlsxSheetText.h"
 
 #include "masters/tables/SheetRows.h"
 #include "masters/tables/ValueText.h"
-#include "masters/tables/XlsxXml.h"
+#include "masters/tables/xlsx/XlsxXml.h"
 
 #include <QDateTime>
 

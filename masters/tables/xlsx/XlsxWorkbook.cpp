@@ -1,7 +1,7 @@
-#include "masters/tables/XlsxWorkbook.h"
+#include "masters/tables/xlsx/XlsxWorkbook.h"
 
 #include "masters/tables/ValueText.h"
-#include "masters/tables/XlsxXml.h"
+#include "masters/tables/xlsx/XlsxXml.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "masters/tables/XlsxPackage.h"
-#include "masters/tables/XlsxSharedStrings.h"
+#include "masters/tables/xlsx/XlsxPackage.h"
+#include "masters/tables/xlsx/XlsxSharedStrings.h"
 
 #include <QString>
 
