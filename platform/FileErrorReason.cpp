@@ -51,6 +51,8 @@ QString fileErrorReason(int code, const QString &path)
     case EAGAIN:
         return QStringLiteral("「%1」は他のプログラムが変更中です。しばらくしてからやり直してください。")
             .arg(path);
+    case ENOLCK:
+        return QStringLiteral("「%1」のあるフォルダーではファイルをロックできません。").arg(path);
     case EEXIST:
         return QStringLiteral("「%1」は既にあります。").arg(path);
     case EMFILE:

@@ -28,6 +28,7 @@ TEST(FileErrorReason, EachErrorReadsAsTheOperatorsReasonNamingTheFileOrItsFolder
         {EIO, u"「/data/商品.DAT」の読み書き中にディスクの入出力エラーが起きました。"},
         {EBUSY, u"「/data/商品.DAT」は使用中です。"},
         {EAGAIN, u"「/data/商品.DAT」は他のプログラムが変更中です。しばらくしてからやり直してください。"},
+        {ENOLCK, u"「/data/商品.DAT」のあるフォルダーではファイルをロックできません。"},
         {EEXIST, u"「/data/商品.DAT」は既にあります。"},
         {EMFILE, u"開いているファイルが多すぎるため、「/data/商品.DAT」を開けません。"},
         {ENOMEM, u"メモリが足りないため、「/data/商品.DAT」を読み書きできません。"},
