@@ -127,8 +127,9 @@ FileLock::Result FileLock::tryOnce()
                          .arg(path_, kind);
             return Result::Failed;
         }
-        // A folder that takes no new file is what the operator can do something about.
-        const bool folderRefused = made && (code_ == EACCES || code_ == EPERM);
+        // A folder that is missing or takes no new file is what the operator can do something about.
+        const bool folderRefused =
+            made && (code_ == EACCES || code_ == EPERM || code_ == ENOENT || code_ == ENOTDIR);
         error_ = loggedFileErrorReason(QStringLiteral("cannot open the lock file"),
                                        folderRefused ? QFileInfo(path_).path() : path_, code_);
         return Result::Failed;

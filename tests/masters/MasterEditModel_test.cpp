@@ -618,8 +618,8 @@ TEST_F(MasterEditModelTest, ASaveThatCannotBeginSaysWhy)
         QString reason;
     } cases[] = {
         {tooLong, "「" + tooLong + "」は名前が長すぎます。"},
-        // The lock file is the first thing a save makes.
-        {notThere, "「" + casePath("gone/.master.dat.harbrook-lock") + "」が見つかりません。"},
+        // The lock file is the first thing a save makes, and its folder is what is missing.
+        {notThere, "「" + casePath("gone") + "」が見つかりません。"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.path.toStdString());
