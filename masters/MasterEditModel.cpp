@@ -59,16 +59,17 @@ MasterEditModel::MasterEditModel(platform::UiService &ui) : ui_(ui)
 
 MasterEditModel::~MasterEditModel() = default;
 
-bool MasterEditModel::fileError()
+bool MasterEditModel::fileError(const QString &reason)
 {
-    ui_.messageBox(FileErrorText, FileErrorCaption, stopStyle());
+    ui_.messageBox(reason.isEmpty() ? FileErrorText : FileErrorText + QStringLiteral("\r\n") + reason,
+                   FileErrorCaption, stopStyle());
     return false;
 }
 
 bool MasterEditModel::refuseFiles(const Recovery &recovery, bool saving)
 {
     if (recovery.status == Recovery::Status::Failed)
-        return fileError();
+        return fileError(recovery.error);
     ui_.messageBox(recovery.refusalText(saving), FileErrorCaption, stopStyle());
     return false;
 }
@@ -122,7 +123,7 @@ bool MasterEditModel::newFile(const std::vector<int> &widths)
     MstFld = widths;
     FldLen = recordLength(widths);
     if (TmpMst.isEmpty() || !store_.create(TmpMst, FldLen + 2))
-        return fileError();
+        return fileError(store_.errorString());
     DTop = 1;
     TmpCol = TmpRow = 1;
     TmpValue.clear();
@@ -175,8 +176,9 @@ bool MasterEditModel::openFile(const QString &path,
     qint64 unended = -1;
     if (TmpMst.isEmpty() || !store_.create(TmpMst, FldLen + 2) || !store_.copyIn(path) ||
         !store_.findRecordWithoutLineEnd(unended)) {
+        const QString reason = store_.errorString();
         closeFile();
-        return fileError();
+        return fileError(reason);
     }
     // Records of other widths, or lines ended by LF alone, would show shifted into the wrong fields.
     if (unended >= 0) {
@@ -202,8 +204,9 @@ bool MasterEditModel::saveFile(const QString &path)
         return false;
     }
     bool busy = false;
-    if (!saveMasterFiles(store_, path, MstFld, nullptr, &busy))
-        return busy ? refuseFiles(Recovery{Recovery::Status::Busy, target, {}}, true) : fileError();
+    QString error;
+    if (!saveMasterFiles(store_, path, MstFld, &error, &busy))
+        return busy ? refuseFiles(Recovery{Recovery::Status::Busy, target, {}}, true) : fileError(error);
     MstFileName = path;
     ChangeFlag = false;
     return true;
@@ -265,7 +268,7 @@ bool MasterEditModel::WriteData(int extra)
             shown << shown_[r - 1][c];
         const QByteArray record = encodeEditedRecord(rowCells(r), shown, read_[r - 1], MstFld);
         if (!store_.writeRecord(recordOf(r), record))
-            return fileError();
+            return fileError(store_.errorString());
         changed_[r - 1] = false;
         shown_[r - 1] = cells_[r - 1];
         read_[r - 1] = record.left(FldLen);
@@ -290,7 +293,7 @@ bool MasterEditModel::DispData()
     DLineCnt = n;
     EndPage = store_.count() - (DTop - 1) <= PageRows;
     followCell();
-    return read || fileError();
+    return read || fileError(store_.errorString());
 }
 
 bool MasterEditModel::takeEntryRow()
@@ -391,7 +394,7 @@ void MasterEditModel::InsBtnClick()
     // The current row is at most the entry row, so the place is at most the end.
     const qint64 place = std::min(recordOf(TmpRow), store_.count());
     if (!store_.insertRecord(place, encodeRecord({}, MstFld))) {
-        fileError();
+        fileError(store_.errorString());
         DispData();
         return;
     }
@@ -410,7 +413,7 @@ void MasterEditModel::DelBtnClick()
     if (!takeEntryRow())
         return;
     if (!store_.removeRecord(record)) {
-        fileError();
+        fileError(store_.errorString());
         DispData();
         return;
     }

@@ -114,7 +114,8 @@ public:
     bool prepareSend();
 
 private:
-    bool fileError();
+    // "ファイルアクセスができません", with the reason on the next line when there is one; false.
+    bool fileError(const QString &reason = {});
     // Busy and refused open or save: the message that says why; false.
     bool refuseFiles(const Recovery &recovery, bool saving);
     void clearPage();

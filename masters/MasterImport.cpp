@@ -133,7 +133,7 @@ ImportResult MasterEditModel::ImportBtnClick(QString &DataSourceFolder, QString 
     // A run cut short takes nothing: the working copy goes back to what it held before.
     if (store_.count() != before && !store_.truncate(before)) {
         // The records stay; the working copy no longer matches what was saved.
-        fileError();
+        fileError(store_.errorString());
         ChangeFlag = true;
         result.created = false;
         DispData();

@@ -7,13 +7,13 @@
 #include "masters/SaveRecovery.h"
 #include "masters/WidthFile.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileErrorReason.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,7 +38,7 @@ bool failed(QString *error, const QString &why)
 
 QString systemFailure(const QString &what, const QString &path, int code)
 {
-    return QStringLiteral("%1 %2: %3").arg(what, path, QString::fromLocal8Bit(std::strerror(code)));
+    return platform::loggedFileErrorReason(what, path, code);
 }
 
 bool reached(SaveStep step, QString &why)

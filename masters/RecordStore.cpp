@@ -1,6 +1,7 @@
 #include "RecordStore.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/FileErrorReason.h"
 
 #include <QFile>
 #include <algorithm>
@@ -36,9 +37,9 @@ RecordStore::~RecordStore()
     close();
 }
 
-bool RecordStore::fail(const QString &what, int error)
+bool RecordStore::fail(const QString &path, int error)
 {
-    error_ = what + QStringLiteral(": ") + qt_error_string(error);
+    error_ = platform::fileErrorReason(error, path);
     return false;
 }
 
@@ -47,7 +48,7 @@ bool RecordStore::create(const QString &path, int recordLength)
     close();
     error_.clear();
     if (recordLength < 3)
-        return fail(QStringLiteral("record length"), EINVAL);
+        return fail(path, EINVAL);
     const int fd = ::open(native(path).constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
         return fail(path, errno);
@@ -122,7 +123,7 @@ bool RecordStore::readRecords(qint64 first, int n, QByteArray &records)
 {
     records.clear();
     if (!isOpen())
-        return fail(QStringLiteral("working copy"), EBADF);
+        return fail(path_, EBADF);
     if (first < 0 || n <= 0 || first >= count_)
         return true;
     const qint64 take = std::min<qint64>(n, count_ - first);
@@ -137,9 +138,9 @@ bool RecordStore::readRecords(qint64 first, int n, QByteArray &records)
 bool RecordStore::writeRecord(qint64 index, const QByteArray &record)
 {
     if (!isOpen())
-        return fail(QStringLiteral("working copy"), EBADF);
+        return fail(path_, EBADF);
     if (index < 0 || index > count_ || record.size() != recordLength_)
-        return fail(QStringLiteral("record"), EINVAL);
+        return fail(path_, EINVAL);
     if (index == count_ && !reserve((count_ + 1) * recordLength_))
         return false;
     if (!writeAll(index * recordLength_, record.constData(), recordLength_))
@@ -152,9 +153,9 @@ bool RecordStore::writeRecord(qint64 index, const QByteArray &record)
 bool RecordStore::insertRecord(qint64 index, const QByteArray &record)
 {
     if (!isOpen())
-        return fail(QStringLiteral("working copy"), EBADF);
+        return fail(path_, EBADF);
     if (index < 0 || index > count_ || record.size() != recordLength_)
-        return fail(QStringLiteral("record"), EINVAL);
+        return fail(path_, EINVAL);
     const qint64 length = recordLength_;
     const qint64 start = index * length;
     const qint64 end = count_ * length;
@@ -180,9 +181,9 @@ bool RecordStore::insertRecord(qint64 index, const QByteArray &record)
 bool RecordStore::removeRecord(qint64 index)
 {
     if (!isOpen())
-        return fail(QStringLiteral("working copy"), EBADF);
+        return fail(path_, EBADF);
     if (index < 0 || index >= count_)
-        return fail(QStringLiteral("record"), EINVAL);
+        return fail(path_, EINVAL);
     const qint64 length = recordLength_;
     const qint64 end = count_ * length;
     QByteArray buffer(static_cast<qsizetype>(std::min(RecordStoreBlock, std::max<qint64>(end - length, 1))),
@@ -200,9 +201,9 @@ bool RecordStore::removeRecord(qint64 index)
 bool RecordStore::truncate(qint64 n)
 {
     if (!isOpen())
-        return fail(QStringLiteral("working copy"), EBADF);
+        return fail(path_, EBADF);
     if (n < 0 || n > count_)
-        return fail(QStringLiteral("record count"), EINVAL);
+        return fail(path_, EINVAL);
     if (::ftruncate(fd_, n * recordLength_) != 0)
         return fail(path_, errno);
     count_ = n;
@@ -212,19 +213,21 @@ bool RecordStore::truncate(qint64 n)
 bool RecordStore::copyIn(const QString &source)
 {
     if (!isOpen())
-        return fail(QStringLiteral("working copy"), EBADF);
+        return fail(path_, EBADF);
     FdCloser in{::open(native(source).constData(), O_RDONLY | O_CLOEXEC)};
     if (in.fd < 0)
         return fail(source, errno);
     struct stat info {};
     if (::fstat(in.fd, &info) != 0)
         return fail(source, errno);
-    if (!S_ISREG(info.st_mode))
-        return fail(source, EINVAL);
+    if (!S_ISREG(info.st_mode)) // a folder, a pipe, a device: said as the system would
+        return fail(source, S_ISDIR(info.st_mode) ? EISDIR : ENXIO);
     const qint64 size = info.st_size;
     // A last record cut short is a damaged file, not one record fewer.
-    if (size % recordLength_ != 0)
-        return fail(source + QStringLiteral(" (length is not a whole number of records)"), EINVAL);
+    if (size % recordLength_ != 0) {
+        error_ = QStringLiteral("「%1」の大きさがレコード長の倍数ではありません。").arg(source);
+        return false;
+    }
     if (!truncate(0) || !reserve(size))
         return false;
     qint64 done = 0;
@@ -272,7 +275,7 @@ bool RecordStore::findRecordWithoutLineEnd(qint64 &index)
 {
     index = -1;
     if (!isOpen())
-        return fail(QStringLiteral("working copy"), EBADF);
+        return fail(path_, EBADF);
     const qint64 length = recordLength_;
     const qint64 perBlock = std::max<qint64>(1, RecordStoreBlock / length);
     QByteArray buffer;
@@ -295,7 +298,7 @@ bool RecordStore::findRecordWithoutLineEnd(qint64 &index)
 bool RecordStore::copyOut(platform::AtomicFile &target)
 {
     if (!isOpen())
-        return fail(QStringLiteral("working copy"), EBADF);
+        return fail(path_, EBADF);
     const qint64 end = count_ * recordLength_;
     QByteArray buffer(static_cast<qsizetype>(std::min(RecordStoreBlock, std::max<qint64>(end, 1))),
                       Qt::Uninitialized);

@@ -12,7 +12,8 @@ namespace masters {
 // A file of fixed-length records (a master's fields and CR LF each), worked on in place: the file
 // is never held in memory. A page is one read at any position; inserting and deleting move the
 // records behind the place in large blocks. Every operation reports failure, and errorString() says
-// why; a failed insert leaves the file as it was when the space for the record could not be had.
+// why in the operator's words; a failed insert leaves the file as it was when the space for the
+// record could not be had.
 class RecordStore {
 public:
     RecordStore() = default;
@@ -51,7 +52,7 @@ public:
     QString errorString() const { return error_; }
 
 private:
-    bool fail(const QString &what, int error);
+    bool fail(const QString &path, int error);
     bool readAll(qint64 offset, char *data, qint64 size);
     bool writeAll(qint64 offset, const char *data, qint64 size);
     bool reserve(qint64 size);

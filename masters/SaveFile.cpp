@@ -1,9 +1,10 @@
 #include "SaveFile.h"
 
+#include "platform/FileErrorReason.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,7 +30,7 @@ SaveFile::~SaveFile()
 
 bool SaveFile::fail(const QString &what, int code)
 {
-    error_ = QStringLiteral("%1 %2: %3").arg(what, name_, QString::fromLocal8Bit(std::strerror(code)));
+    error_ = platform::loggedFileErrorReason(what, name_, code);
     discard();
     return false;
 }
@@ -102,8 +103,7 @@ bool SaveFile::link()
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) {
-        error_ =
-            QStringLiteral("cannot close %1: %2").arg(name_, QString::fromLocal8Bit(std::strerror(errno)));
+        error_ = platform::loggedFileErrorReason(QStringLiteral("cannot close"), name_, errno);
         discard();
         return false;
     }
@@ -132,16 +132,19 @@ bool mayReplace(const QString &target, struct stat &info, bool &exists, QString 
 {
     exists = ::stat(native(target).constData(), &info) == 0;
     if (!exists && errno != ENOENT) {
-        why =
-            QStringLiteral("cannot look at %1: %2").arg(target, QString::fromLocal8Bit(std::strerror(errno)));
+        why = platform::loggedFileErrorReason(QStringLiteral("cannot look at"), target, errno);
         return false;
     }
     if (exists && !S_ISREG(info.st_mode)) {
-        why = QStringLiteral("%1 is not a plain file").arg(target);
+        why = QStringLiteral("「%1」は通常のファイルではないため、置き換えられません。").arg(target);
         return false;
     }
-    if (exists && (::access(native(target).constData(), W_OK) != 0 || (info.st_mode & 0222) == 0)) {
-        why = QStringLiteral("%1 is read-only").arg(target);
+    if (exists && ::access(native(target).constData(), W_OK) != 0) {
+        why = platform::loggedFileErrorReason(QStringLiteral("cannot write"), target, errno);
+        return false;
+    }
+    if (exists && (info.st_mode & 0222) == 0) {
+        why = QStringLiteral("「%1」は読み取り専用のため、上書きできません。").arg(target);
         return false;
     }
     return true;

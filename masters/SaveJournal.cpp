@@ -36,11 +36,35 @@ bool isSuffix(QStringView text)
     return true;
 }
 
-// ".<name>.harbrook-<kind>" beside target.
+// The longest name a folder takes, in bytes, and the most a save adds to a master's name:
+// ".", the marker and "save-" with the suffix.
+constexpr int NameLimit = 255;
+constexpr int LongestAddition = 1 + 10 + 5 + SuffixLength;
+constexpr int DigestLength = 16;
+
+// What the hidden names of the file called name begin with: ".<name>.harbrook-". A name too long
+// for that keeps a head cut at a whole character, and the digest of the whole name tells it from
+// every other: ".<head>.harbrook-<digest>-". No short name's stem ends like that (a digest is no
+// marker), so the two forms never meet.
+QString stemOf(const QString &name)
+{
+    const QByteArray bytes = native(name);
+    if (bytes.size() + LongestAddition <= NameLimit)
+        return QLatin1Char('.') + name + Marker;
+    const QByteArray digest =
+        QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().left(DigestLength);
+    qsizetype head = NameLimit - LongestAddition - DigestLength - 1;
+    while (head > 0 && (static_cast<unsigned char>(bytes[head]) & 0xc0) == 0x80)
+        --head;
+    return QLatin1Char('.') + QFile::decodeName(bytes.left(head)) + Marker + QString::fromLatin1(digest) +
+           QLatin1Char('-');
+}
+
+// The stem and kind beside target.
 QString markedPath(const QString &target, const QString &kind)
 {
     const QFileInfo info(target);
-    return info.path() + QStringLiteral("/.") + info.fileName() + Marker + kind;
+    return info.path() + QLatin1Char('/') + stemOf(info.fileName()) + kind;
 }
 
 std::optional<FileIdentity> identityFrom(const struct stat &info)
@@ -252,7 +276,7 @@ QString journalPath(const QString &masterTarget, const QString &suffix, bool don
 
 std::optional<JournalName> journalName(const QString &fileName, const QString &masterName)
 {
-    const QString stem = QLatin1Char('.') + masterName + Marker;
+    const QString stem = stemOf(masterName);
     if (!fileName.startsWith(stem))
         return std::nullopt;
     const QStringView rest = QStringView(fileName).mid(stem.size());

@@ -12,7 +12,9 @@
 // width file) ".ITEM.harbrook-new-Ab12Cd" is the new file, ".ITEM.harbrook-old-Ab12Cd" the second
 // name of the old one, ".ITEM.harbrook-save-Ab12Cd" the journal while the old pair holds and
 // ".ITEM.harbrook-done-Ab12Cd" once the new pair does; ".ITEM.harbrook-lock" is the lock file every
-// program that saves or opens the master takes turns on.
+// program that saves or opens the master takes turns on. Where that would pass the longest name a
+// folder takes, the master's name in them is cut short at a whole character and followed by a digest
+// of the whole name, so that each still belongs to that master alone.
 //
 // The journal names the master's folder and the width file, and says for each of the two files what
 // identifies the old file the save keeps and the new file it puts in place (device, inode, size,

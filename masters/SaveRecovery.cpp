@@ -4,12 +4,12 @@
 #include "masters/MasterLock.h"
 #include "masters/WidthFile.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileErrorReason.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,7 +35,7 @@ QByteArray native(const QString &path)
 bool failed(QString *error, const QString &what, const QString &path, int code)
 {
     if (error != nullptr)
-        *error = QStringLiteral("%1 %2: %3").arg(what, path, QString::fromLocal8Bit(std::strerror(code)));
+        *error = platform::loggedFileErrorReason(what, path, code);
     return false;
 }
 

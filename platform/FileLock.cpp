@@ -1,11 +1,12 @@
 #include "platform/FileLock.h"
 
+#include "platform/FileErrorReason.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
@@ -40,6 +41,24 @@ int setLock(int fd, short type)
         return errno;
 #endif
     return ::fcntl(fd, F_SETLK, &range) == 0 ? 0 : errno;
+}
+
+// What took the lock file's name when that is no plain file: a link, a pipe or a folder blocks
+// every program until someone removes it, so the operator is told what and where it is.
+QString strayKind(const QByteArray &name)
+{
+    struct stat info {};
+    if (::lstat(name.constData(), &info) != 0 || S_ISREG(info.st_mode))
+        return {};
+    if (S_ISLNK(info.st_mode))
+        return QStringLiteral("シンボリックリンク");
+    if (S_ISFIFO(info.st_mode))
+        return QStringLiteral("名前付きパイプ");
+    if (S_ISDIR(info.st_mode))
+        return QStringLiteral("フォルダー");
+    if (S_ISSOCK(info.st_mode))
+        return QStringLiteral("ソケット");
+    return QStringLiteral("デバイスファイル");
 }
 
 bool writeMarker(int fd)
@@ -85,23 +104,34 @@ FileLock::~FileLock()
 FileLock::Result FileLock::tryOnce()
 {
     const QByteArray name = native(path_);
+    // Neither a link nor a pipe is opened for what it leads to: a pipe would wait for a writer.
     int fd = ::open(name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    bool made = false;
     if (fd < 0 && errno == ENOENT) {
         fd = createLockFile(path_);
         if (fd < 0 && errno == EEXIST)
             return Result::Busy;
+        made = true;
+    }
+    struct stat opened {};
+    if (fd >= 0 && (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode))) {
+        ::close(fd);
+        fd = -1;
+        errno = EINVAL;
     }
     if (fd < 0) {
         code_ = errno;
-        error_ = QStringLiteral("cannot open the lock file %1: %2")
-                     .arg(path_, QString::fromLocal8Bit(std::strerror(code_)));
-        return Result::Failed;
-    }
-    struct stat opened {};
-    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
-        ::close(fd);
-        code_ = EINVAL;
-        error_ = QStringLiteral("%1 is not a lock file").arg(path_);
+        if (const QString kind = strayKind(name); !kind.isEmpty()) {
+            error_ = QStringLiteral(
+                         "ロックファイル「%1」が%2になっているため、使えません。この%2を削除してください。")
+                         .arg(path_, kind);
+            return Result::Failed;
+        }
+        // A folder that is missing or takes no new file is what the operator can do something about.
+        const bool folderRefused =
+            made && (code_ == EACCES || code_ == EPERM || code_ == ENOENT || code_ == ENOTDIR);
+        error_ = loggedFileErrorReason(QStringLiteral("cannot open the lock file"),
+                                       folderRefused ? QFileInfo(path_).path() : path_, code_);
         return Result::Failed;
     }
     if (const int code = setLock(fd, F_WRLCK); code != 0) {
@@ -109,7 +139,7 @@ FileLock::Result FileLock::tryOnce()
         if (code == EAGAIN || code == EACCES)
             return Result::Busy;
         code_ = code;
-        error_ = QStringLiteral("cannot lock %1: %2").arg(path_, QString::fromLocal8Bit(std::strerror(code)));
+        error_ = loggedFileErrorReason(QStringLiteral("cannot lock"), path_, code);
         return Result::Failed;
     }
     // The holder before us may have removed the file after we opened it: the lock is then on a file
@@ -139,7 +169,7 @@ FileLock::Result FileLock::acquire(const QString &path, std::chrono::millisecond
         if (result != Result::Busy)
             return result;
         if (std::chrono::steady_clock::now() >= deadline) {
-            error_ = QStringLiteral("%1 is held by another program").arg(path_);
+            error_ = fileErrorReason(EBUSY, path_);
             return Result::Busy;
         }
         if (whileWaiting)

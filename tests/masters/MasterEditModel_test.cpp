@@ -6,11 +6,15 @@
 #include "tests/support/FileSystemFaults.h"
 #include "tests/support/RecordingUiService.h"
 #include "tests/support/StoppedChild.h"
+#include "tests/support/TestIsolation.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using masters::MasterEditModel;
 using platform::MsgResult;
@@ -456,7 +460,8 @@ TEST_F(MasterEditModelTest, OpenRefusesNamesBadWidthFilesAndCutRecords)
          u"フィールド情報エラー"},
         {"seven.dat", numberedRecords(2), "1,1,1,1,1,1,14\r\n", u"フィールドデータが異常です。",
          u"フィールド情報エラー"},
-        {"cut.dat", numberedRecords(2) + "K0003", "8,10\r\n", u"ファイルアクセスができません",
+        {"cut.dat", numberedRecords(2) + "K0003", "8,10\r\n",
+         u"ファイルアクセスができません\r\n「%1」の大きさがレコード長の倍数ではありません。",
          u"ファイルエラー"},
         // Lines ended by LF alone that happen to fill whole records: 20 lines of 19 bytes.
         {"lf.dat", QByteArray(18, 'L').append('\n').repeated(20), "8,10\r\n",
@@ -475,7 +480,7 @@ TEST_F(MasterEditModelTest, OpenRefusesNamesBadWidthFilesAndCutRecords)
         EXPECT_FALSE(model.openFile(path, [] { return std::vector<int>{8, 10}; }));
         EXPECT_FALSE(model.EditFlag);
         ASSERT_EQ(ui.messageBoxCount(), 1);
-        EXPECT_EQ(ui.messageBoxes()[0].text, QString::fromUtf16(c.text));
+        EXPECT_EQ(ui.messageBoxes()[0].text, QString::fromUtf16(c.text).replace(QStringLiteral("%1"), path));
         EXPECT_EQ(ui.messageBoxes()[0].caption, QString::fromUtf16(c.caption));
     }
     // The working copy itself is no master to open.
@@ -537,7 +542,8 @@ protected:
         model.InsBtnClick();
         ASSERT_TRUE(model.ChangeFlag);
     }
-    void expectOldFilesAndOpenCopy()
+    // The reason under "ファイルアクセスができません" begins with head and ends with tail.
+    void expectOldFilesAndOpenCopy(const QString &head, const QString &tail = {})
     {
         EXPECT_EQ(readFile(master), oldMaster);
         EXPECT_EQ(readFile(casePath("m/master.fld")), QByteArray("8,10\r\n"));
@@ -545,7 +551,10 @@ protected:
         EXPECT_TRUE(model.ChangeFlag);
         EXPECT_EQ(model.recordCount(), 101);
         ASSERT_FALSE(ui.messageBoxes().empty());
-        EXPECT_EQ(ui.messageBoxes().back().text, QStringLiteral("ファイルアクセスができません"));
+        const QString text = ui.messageBoxes().back().text;
+        EXPECT_TRUE(text.startsWith(QStringLiteral("ファイルアクセスができません\r\n") + head) &&
+                    text.endsWith(tail))
+            << text.toStdString();
         EXPECT_EQ(ui.messageBoxes().back().style.icon, platform::MsgIcon::Stop);
         EXPECT_EQ(QDir(casePath("m")).entryList(QDir::Files), (QStringList{"master.dat", "master.fld"}));
     }
@@ -556,11 +565,11 @@ TEST_F(FailingSave, AReadOnlyMasterOrWidthFileKeepsBoth)
 {
     ASSERT_TRUE(QFile::setPermissions(master, QFile::ReadOwner | QFile::ReadGroup));
     EXPECT_FALSE(model.saveFile(master));
-    expectOldFilesAndOpenCopy();
+    expectOldFilesAndOpenCopy("「" + master + "」は読み取り専用のため、上書きできません。");
     ASSERT_TRUE(QFile::setPermissions(master, QFile::ReadOwner | QFile::WriteOwner));
     ASSERT_TRUE(QFile::setPermissions(casePath("m/master.fld"), QFile::ReadOwner));
     EXPECT_FALSE(model.saveFile(master));
-    expectOldFilesAndOpenCopy();
+    expectOldFilesAndOpenCopy("「" + casePath("m/master.fld") + "」は読み取り専用のため、上書きできません。");
     // Saved elsewhere, the edits are all there.
     ASSERT_TRUE(model.saveFile(casePath("elsewhere.dat")));
     EXPECT_EQ(keysOf(readFile(casePath("elsewhere.dat")), Length, 8).mid(0, 3),
@@ -574,17 +583,96 @@ TEST_F(FailingSave, AFullDeviceKeepsTheOldFiles)
         ASSERT_TRUE(limit.active());
         EXPECT_FALSE(model.saveFile(master));
     }
-    expectOldFilesAndOpenCopy();
+    // The new master is what grew too large.
+    expectOldFilesAndOpenCopy("「" + casePath("m/.master.dat.harbrook-new-"),
+                              QStringLiteral("」はファイルの大きさの上限を超えるため、書き込めません。"));
     testsupport::SmallFileSystem small(16 * 1024);
     if (!small.mounted())
         GTEST_SKIP() << small.why().toStdString();
     ASSERT_TRUE(writeFile(small.filePath("master.dat"), numberedRecords(300)));
     ASSERT_TRUE(writeFile(small.filePath("master.fld"), "8,10\r\n"));
     ASSERT_TRUE(writeFile(small.filePath("filler"), QByteArray(4 * 1024, 'x')));
+    ui.clear();
     EXPECT_FALSE(model.saveFile(small.filePath("master.dat")));
+    ASSERT_EQ(ui.messageBoxCount(), 1);
+    EXPECT_EQ(ui.messageBoxes()[0].text,
+              QStringLiteral("ファイルアクセスができません\r\n") +
+                  QStringLiteral("ディスクの空き容量が足りないため、フォルダー「") + small.path() +
+                  QStringLiteral("」に書き込めません。"));
     EXPECT_EQ(readFile(small.filePath("master.dat")), numberedRecords(300));
     EXPECT_EQ(readFile(small.filePath("master.fld")), QByteArray("8,10\r\n"));
     EXPECT_TRUE(model.ChangeFlag);
+}
+
+// The reason under "ファイルアクセスができません" for what stops a save before it writes anything.
+TEST_F(MasterEditModelTest, ASaveThatCannotBeginSaysWhy)
+{
+    ASSERT_TRUE(model.newFile(Widths));
+    typeRow(1, QStringLiteral("K1"), QStringLiteral("R1"));
+    ASSERT_TRUE(model.takeEntryRow());
+    ASSERT_TRUE(QDir().mkpath(casePath("m")));
+    const QString tooLong = casePath("m/" + QString(256 - 4, QLatin1Char('n')) + ".dat");
+    const QString notThere = casePath("gone/master.dat");
+    const struct {
+        QString path;
+        QString reason;
+    } cases[] = {
+        {tooLong, "「" + tooLong + "」は名前が長すぎます。"},
+        // The lock file is the first thing a save makes, and its folder is what is missing.
+        {notThere, "「" + casePath("gone") + "」が見つかりません。"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        ui.clear();
+        EXPECT_FALSE(model.saveFile(c.path));
+        ASSERT_EQ(ui.messageBoxCount(), 1);
+        EXPECT_EQ(ui.messageBoxes()[0].text, QStringLiteral("ファイルアクセスができません\r\n") + c.reason);
+        EXPECT_EQ(ui.messageBoxes()[0].caption, QStringLiteral("ファイルエラー"));
+        EXPECT_TRUE(model.ChangeFlag);
+    }
+    EXPECT_EQ(QDir(casePath("m")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList());
+}
+
+// Root may write anywhere: the save runs as another user, in a child, into a folder of root's.
+TEST_F(MasterEditModelTest, ASaveIntoAFolderTheOperatorMayNotWriteSaysSo)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can run a child as another user";
+    ASSERT_TRUE(model.newFile(Widths));
+    typeRow(1, QStringLiteral("K1"), QStringLiteral("R1"));
+    ASSERT_TRUE(model.takeEntryRow());
+    const QString folder = casePath("root");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    // Readable for everyone, writable for root alone.
+    for (const QString &at : {testsupport::caseFolder(), folder})
+        ASSERT_EQ(::chmod(QFile::encodeName(at).constData(), 0755), 0);
+    int pipe[2] = {-1, -1};
+    ASSERT_EQ(::pipe(pipe), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipe[0]);
+        // The working copy stays open across the change of user.
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(2);
+        const bool saved = model.saveFile(folder + QStringLiteral("/master.dat"));
+        const QByteArray text = ui.messageBoxes().empty() ? QByteArray() : ui.messageBoxes()[0].text.toUtf8();
+        const bool sent = ::write(pipe[1], text.constData(), size_t(text.size())) == text.size();
+        ::_exit(saved ? 1 : sent ? 0 : 3);
+    }
+    ::close(pipe[1]);
+    QByteArray text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, n);
+    ::close(pipe[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(QString::fromUtf8(text), QStringLiteral("ファイルアクセスができません\r\n「") + folder +
+                                           QStringLiteral("」へのアクセスが許可されていません。"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
 TEST_F(MasterEditModelTest, TheWorkingCopiesOfEditorsThatWereKilledGoWhenTheNextStarts)

@@ -237,8 +237,10 @@ TEST_F(MasterImportTest, AFullDiskPartWayTakesBackWhatWasAppended)
     EXPECT_EQ(workingCopy(), existing());
     EXPECT_FALSE(model.ChangeFlag);
     ASSERT_EQ(boxes().size(), 1u);
-    EXPECT_TRUE(boxes()[0].text.startsWith(QStringLiteral("ファイルアクセスができません")))
-        << boxes()[0].text.toStdString();
+    // The working copy is what could not grow; the reason is the operator's.
+    EXPECT_EQ(boxes()[0].text,
+              QStringLiteral("ファイルアクセスができません\r\n「") + model.TmpMst +
+                  QStringLiteral("」はファイルの大きさの上限を超えるため、書き込めません。"));
     EXPECT_EQ(boxes()[0].caption, QStringLiteral("データインポート"));
 }
 

@@ -9,7 +9,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -235,6 +237,55 @@ TEST_F(SaveLockTest, AMasterHeldForTheWholeWaitIsRefusedWithItsNameAndLeftAlone)
     ASSERT_TRUE(model.openFile(master, {}));
     EXPECT_EQ(model.recordCount(), 30);
     expectNewPair();
+}
+
+} // namespace
+
+namespace {
+
+// Anyone who may write the folder can put a link, a pipe or a folder where the lock file goes: the
+// open and the save refuse, say what stands there, and touch nothing, until it is removed.
+TEST_F(SaveLockTest, APlantedLockFileIsNamedByTheOpenAndTheSave)
+{
+    const QString lockFile = casePath("m/.master.dat.harbrook-lock");
+    const struct {
+        const char *what;
+        std::function<bool()> plant;
+        const char16_t *kind;
+    } cases[] = {
+        {"link", [&] { return QFile::link(master, lockFile); }, u"シンボリックリンク"},
+        {"pipe", [&] { return ::mkfifo(QFile::encodeName(lockFile).constData(), 0666) == 0; },
+         u"名前付きパイプ"},
+        {"folder", [&] { return QDir().mkdir(lockFile); }, u"フォルダー"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        restart();
+        ASSERT_TRUE(c.plant());
+        const auto before = snapshot(casePath("m"));
+        testsupport::RecordingUiService ui;
+        masters::MasterEditModel model(ui);
+        EXPECT_FALSE(model.openFile(master, {}));
+        ASSERT_TRUE(model.newFile(ThirdWidths));
+        EXPECT_FALSE(model.saveFile(master));
+        const QString kind = QString::fromUtf16(c.kind);
+        const QString text = QStringLiteral("ファイルアクセスができません\r\nロックファイル「") + lockFile +
+                             QStringLiteral("」が") + kind +
+                             QStringLiteral("になっているため、使えません。この") + kind +
+                             QStringLiteral("を削除してください。");
+        ASSERT_EQ(ui.messageBoxCount(), 2);
+        EXPECT_EQ(ui.messageBoxes()[0].text, text);
+        EXPECT_EQ(ui.messageBoxes()[1].text, text);
+        EXPECT_EQ(snapshot(casePath("m")), before);
+        expectOldPair();
+
+        // Once the operator removed it, both go through.
+        ASSERT_EQ(::remove(QFile::encodeName(lockFile).constData()), 0);
+        ASSERT_TRUE(model.openFile(master, {}));
+        EXPECT_EQ(model.recordCount(), 40);
+        ASSERT_TRUE(model.saveFile(master));
+        EXPECT_EQ(files(), (QStringList{"master.dat", "master.fld"}));
+    }
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/FileLock.h"
 #include "tests/support/TestIsolation.h"
@@ -73,6 +75,54 @@ TEST(FileLock, AFileOfTheLockNameThatIsNotOursStays)
     EXPECT_EQ(lock.acquire(linked, 0ms), FileLock::Result::Failed);
     EXPECT_FALSE(lock.errorString().isEmpty());
     EXPECT_TRUE(QFileInfo(linked).isSymLink());
+    EXPECT_EQ(readAll(target), QByteArray("target\n"));
+}
+
+} // namespace
+
+namespace {
+
+// A link, a pipe or a folder in the lock file's place blocks every program until someone removes
+// it: the refusal says what it is and where, and nothing is waited for or removed.
+TEST(FileLock, ALinkAPipeOrAFolderInItsPlaceIsNamedAndLeftAlone)
+{
+    const QString target = casePath("target.txt");
+    {
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("target\n");
+    }
+    const struct {
+        const char *name;
+        std::function<bool(const QString &)> plant;
+        const char16_t *kind;
+    } cases[] = {
+        {".link.lock", [&](const QString &path) { return QFile::link(target, path); }, u"シンボリックリンク"},
+        {".dangling.lock", [](const QString &path) { return QFile::link(casePath("gone"), path); },
+         u"シンボリックリンク"},
+        {".fifo.lock",
+         [](const QString &path) { return ::mkfifo(QFile::encodeName(path).constData(), 0666) == 0; },
+         u"名前付きパイプ"},
+        {".folder.lock", [](const QString &path) { return QDir().mkdir(path); }, u"フォルダー"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = casePath(QString::fromLatin1(c.name));
+        ASSERT_TRUE(c.plant(path));
+        struct stat before {};
+        ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &before), 0);
+        FileLock lock;
+        EXPECT_EQ(lock.acquire(path, 0ms), FileLock::Result::Failed);
+        EXPECT_FALSE(lock.held());
+        const QString kind = QString::fromUtf16(c.kind);
+        EXPECT_EQ(lock.errorString(), QStringLiteral("ロックファイル「") + path + QStringLiteral("」が") +
+                                          kind + QStringLiteral("になっているため、使えません。この") + kind +
+                                          QStringLiteral("を削除してください。"));
+        struct stat after {};
+        ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+    }
     EXPECT_EQ(readAll(target), QByteArray("target\n"));
 }
 

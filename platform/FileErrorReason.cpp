@@ -1,0 +1,87 @@
+#include "platform/FileErrorReason.h"
+
+#include <QFileInfo>
+#include <QtGlobal>
+#include <cerrno>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+QString folderOf(const QString &path)
+{
+    return QFileInfo(path).path();
+}
+
+} // namespace
+
+QString fileErrorReason(int code, const QString &path)
+{
+    switch (code) {
+    case ENOENT:
+        return QStringLiteral("「%1」が見つかりません。").arg(path);
+    case ENOTDIR:
+        return QStringLiteral("「%1」の途中にフォルダーでないものがあります。").arg(path);
+    case ENAMETOOLONG:
+        return QStringLiteral("「%1」は名前が長すぎます。").arg(path);
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("「%1」へのアクセスが許可されていません。").arg(path);
+    case EROFS:
+        return QStringLiteral("フォルダー「%1」は読み取り専用のドライブにあるため、書き込めません。")
+            .arg(folderOf(path));
+    case ENOSPC:
+        return QStringLiteral("ディスクの空き容量が足りないため、フォルダー「%1」に書き込めません。")
+            .arg(folderOf(path));
+    case EDQUOT:
+        return QStringLiteral("ディスクの使用量が上限に達したため、フォルダー「%1」に書き込めません。")
+            .arg(folderOf(path));
+    case EFBIG:
+        return QStringLiteral("「%1」はファイルの大きさの上限を超えるため、書き込めません。").arg(path);
+    case EISDIR:
+        return QStringLiteral("「%1」はフォルダーです。").arg(path);
+    case ELOOP:
+        return QStringLiteral("「%1」のシンボリックリンクをたどれません。").arg(path);
+    case EIO:
+        return QStringLiteral("「%1」の読み書き中にディスクの入出力エラーが起きました。").arg(path);
+    case EBUSY:
+    case ETXTBSY:
+        return QStringLiteral("「%1」は使用中です。").arg(path);
+    case EAGAIN:
+        return QStringLiteral("「%1」は他のプログラムが変更中です。しばらくしてからやり直してください。")
+            .arg(path);
+    case ENOLCK:
+        return QStringLiteral("「%1」のあるフォルダーではファイルをロックできません。").arg(path);
+    case EEXIST:
+        return QStringLiteral("「%1」は既にあります。").arg(path);
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("開いているファイルが多すぎるため、「%1」を開けません。").arg(path);
+    case ENOMEM:
+        return QStringLiteral("メモリが足りないため、「%1」を読み書きできません。").arg(path);
+    case ENXIO:
+    case ENODEV:
+        return QStringLiteral("「%1」は通常のファイルではありません。").arg(path);
+    case ESTALE:
+    case ENOTCONN:
+    case ETIMEDOUT:
+    case EHOSTDOWN:
+    case EHOSTUNREACH:
+    case ENETDOWN:
+    case ENETUNREACH:
+    case ECONNRESET:
+    case ECONNABORTED:
+        return QStringLiteral("「%1」のあるネットワーク上のフォルダーに接続できません。").arg(path);
+    default:
+        return QStringLiteral("「%1」を読み書きできません。(エラー番号%2)").arg(path).arg(code);
+    }
+}
+
+QString loggedFileErrorReason(const QString &what, const QString &path, int code)
+{
+    qWarning("%s %s: %s", qPrintable(what), qPrintable(path), std::strerror(code));
+    return fileErrorReason(code, path);
+}
+
+} // namespace platform

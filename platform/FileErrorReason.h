@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// Why a file could not be used, in the operator's words: the line under "ファイルアクセスができません"
+// and the like. Never the system's English text, which is for the log.
+namespace platform {
+
+// The system's error code as one Japanese sentence naming path; for a full or read-only drive the
+// sentence names the folder path is in, which is what the operator can do something about.
+QString fileErrorReason(int code, const QString &path);
+
+// The same, and what was being done ("cannot sync"), path and the system's own text go to the log.
+QString loggedFileErrorReason(const QString &what, const QString &path, int code);
+
+} // namespace platform
