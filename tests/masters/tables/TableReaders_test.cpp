@@ -176,6 +176,27 @@ TEST_P(Workbooks, ReportsAMissingSheet)
     EXPECT_TRUE(error.contains(QStringLiteral("ない"))) << error.toStdString();
 }
 
+// Formats built on General's Japanese name show numbers, not dates, in both kinds of workbook.
+TEST(TableReaders, ReadQuantitiesUnderGeneralsJapaneseNameAsNumbers)
+{
+    for (const char *file : {"general-ja.xlsx", "general-ja.xls"}) {
+        SCOPED_TRACE(file);
+        QString error;
+        auto source = openTableReader(workbook(file), error);
+        ASSERT_TRUE(source);
+        const QString sheet = QStringLiteral("数量");
+        QList<TableColumn> columns;
+        ASSERT_TRUE(source->readColumns(sheet, columns, error)) << error.toStdString();
+        EXPECT_EQ(columns, (QList<TableColumn>{{QStringLiteral("数量"), true},
+                                               {QStringLiteral("概数"), true},
+                                               {QStringLiteral("件数"), true}}));
+        bool ok = false;
+        EXPECT_EQ(allRows(*source, sheet, error, ok),
+                  (QList<QStringList>{{"5", "5", "5"}, {"120", "120", "120"}, {"43831", "43831", "43831"}}));
+        EXPECT_TRUE(ok) << error.toStdString();
+    }
+}
+
 // Text written inline in the cells (rich runs, character references, a phonetic guide that is not
 // part of the text, a row of nothing else) arrives at its column next to shared strings and numbers.
 TEST(TableReaders, DeliverTextWrittenInlineInTheCells)
