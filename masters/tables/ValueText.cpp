@@ -130,16 +130,27 @@ QString dateTimeText(const QDate &date, const QTime &time)
     return dateText + u' ' + timeText;
 }
 
+QString roundedDateTimeText(const QDate &date, const QTime &time)
+{
+    const int second = (time.msecsSinceStartOfDay() + 500) / 1000;
+    if (second == 86400)
+        return dateTimeText(date.addDays(1), QTime(0, 0));
+    return dateTimeText(date, QTime(0, 0).addSecs(second));
+}
+
 QString serialDateText(double serial, bool dates1904)
 {
-    // Beyond the year 9999 or before the origin, a spreadsheet shows no date either.
-    if (!std::isfinite(serial) || serial < 0 || serial > 2958465.99999)
+    // Beyond the year 9999 or before the origin, a spreadsheet shows no date either. The bound
+    // here keeps the arithmetic in range; the date itself is checked below, as its origin moves it.
+    if (!std::isfinite(serial) || serial < 0 || serial > 2958466)
         return numberText(serial);
     const qint64 seconds = qint64(std::llround(serial * 86400.0));
     const qint64 days = seconds / 86400;
     const int secondOfDay = int(seconds % 86400);
     const QDate origin = dates1904 ? QDate(1904, 1, 1) : dayCountOrigin;
     const QDate date = origin.addDays(days);
+    if (date > QDate(9999, 12, 31))
+        return numberText(serial);
     const QTime time = QTime(0, 0).addSecs(secondOfDay);
     // A time of day alone in a 1904 workbook is still a time alone.
     if (dates1904 && days == 0)

@@ -108,6 +108,12 @@ TEST(ValueText, DatesTimesAndDayCounts)
     EXPECT_EQ(serialDateText(0.25, false), QStringLiteral("6:00:00"));
     EXPECT_EQ(serialDateText(43834, true), QStringLiteral("2024/01/05"));
     EXPECT_EQ(serialDateText(-1, false), QStringLiteral("-1"));
+    // The range is the date's, 9999/12/31 the last, in either date system; past it, the number.
+    EXPECT_EQ(serialDateText(2958465, false), QStringLiteral("9999/12/31"));
+    EXPECT_EQ(serialDateText(2957003, true), QStringLiteral("9999/12/31"));
+    EXPECT_EQ(serialDateText(2958465, true), QStringLiteral("2958465"));
+    EXPECT_EQ(serialDateText(2957004, true), QStringLiteral("2957004"));
+    EXPECT_EQ(serialDateText(2958465.999999, false), QStringLiteral("2958465.999999"));
 }
 
 TEST(ValueText, DateFormatsByNumber)

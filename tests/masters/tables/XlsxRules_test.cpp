@@ -99,7 +99,7 @@ TEST(XlsxPackageRules, ReadLineBreaksAsLfAndEscapedControlCharacters)
 }
 
 // Parts in UTF-16, part names in another letter case than their links, times alone in "d" cells,
-// an empty shared-string value, a number written "+5".
+// an empty shared-string value, a number written "+5", fractions of a second.
 TEST(XlsxPackageRules, ReadWhatThePackageAllows)
 {
     const struct {
@@ -122,6 +122,11 @@ TEST(XlsxPackageRules, ReadWhatThePackageAllows)
          {"Name", "City", "Status"},
          {{"Alice", "", "Active"}, {"", "Berlin", ""}}},
         {made("rules-plus-number.xlsx"), "S", {"コード"}, column({"1", "5"})},
+        // A fraction of a second rounds to the nearest second, in a "d" cell as in a day count.
+        {made("rules-date-fraction.xlsx"),
+         "S",
+         {"コード"},
+         column({"1", "2021/01/01 23:44:52", "2021/01/01 23:44:52", "23:44:52", "23:44:51", "2022/01/01"})},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.path.toStdString());
