@@ -68,7 +68,8 @@ std::map<std::string, Link> readLinks(const XlsxPackage &package, const std::str
             xml.attribute("TargetMode") == "External")
             continue;
         if (links.size() == MaxLinks)
-            throw std::runtime_error(entry + ": too many links");
+            throw std::runtime_error("「" + entry + "」のリンクが" + std::to_string(MaxLinks) +
+                                     "個を超えています");
         links[std::string(xml.attribute("Id"))] = {std::string(xml.attribute("Type")),
                                                    std::string(xml.attribute("Target"))};
     }
@@ -235,7 +236,7 @@ bool XlsxWorkbook::open(const QString &path, QString &error)
                 m_dates1904 = isTrue(xml.attribute("date1904"));
             } else if (xml.is(XmlSpace::Spreadsheet, "sheet")) {
                 if (m_sheets.size() == MaxLinks)
-                    throw std::runtime_error("too many sheets");
+                    throw std::runtime_error("シートが" + std::to_string(MaxLinks) + "枚を超えています");
                 const std::string_view name = xml.attribute("name");
                 XlsxSheet sheet;
                 sheet.name = QString::fromUtf8(name.data(), qsizetype(name.size()));

@@ -82,6 +82,7 @@ private:
     void onText(const char *data, int size);
     void setTag(Tag &tag, std::string_view expanded);
     [[noreturn]] void fail(const std::string &what) const;
+    [[noreturn]] void failForMemory() const;
     void stop(const std::string &why);
 
     Source m_source;

@@ -342,19 +342,22 @@ TEST(TableReaders, RefuseDamagedWorkbooks)
         {"row-number", true,
          "シート「S」を読み込めません。(行番号「99999999999999999999」が正しくありません)"},
         {"ends-in-tag", true,
-         "シート「S」を読み込めません。(xl/worksheets/sheet1.xml: XML: unclosed token at byte 246)"},
+         "シート「S」を読み込めません。(「xl/worksheets/sheet1.xml」のXMLが正しくありません(246バイト目: "
+         "タグが途中で終わっています))"},
         {"cell-reference", true,
-         "シート「S」を読み込めません。(xl/worksheets/sheet1.xml: XML: reference to invalid character number "
-         "at byte 277)"},
+         "シート「S」を読み込めません。(「xl/worksheets/sheet1.xml」のXMLが正しくありません(277バイト目: "
+         "文字を表さない文字参照があります))"},
         {"string-reference", true,
-         "Excelファイル「damaged-string-reference.xlsx」を読み込めません。(xl/sharedStrings.xml: XML: not "
-         "well-formed (invalid token) at byte 119)"},
+         "Excelファイル「damaged-string-reference.xlsx」を読み込めません。(「xl/sharedStrings.xml」のXMLが"
+         "正しくありません(119バイト目: 使えない文字か記号があります))"},
         {"name-reference", false,
-         "Excelファイル「damaged-name-reference.xlsx」を読み込めません。(xl/workbook.xml: XML: reference to "
-         "invalid character number at byte 213)"},
+         "Excelファイル「damaged-name-reference.xlsx」を読み込めません。(「xl/workbook.xml」のXMLが正しく"
+         "ありません(213バイト目: 文字を表さない文字参照があります))"},
         {"long-text", true, "シート「S」を読み込めません。(セルB3の文字列が長すぎます)"},
         // The directory's size is a bound on the bytes inflated, not taken on trust.
-        {"understated", true, "シート「S」を読み込めません。(entry larger than its declared size)"},
+        {"understated", true,
+         "シート「S」を読み込めません。(ZIP内の「xl/worksheets/"
+         "sheet1.xml」が記録された大きさを超えています)"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
@@ -370,7 +373,7 @@ TEST(TableReaders, RefuseDamagedWorkbooks)
             EXPECT_TRUE(allRows(*source, QStringLiteral("S"), error, ok).isEmpty());
             EXPECT_FALSE(ok);
         }
-        EXPECT_EQ(error, QString::fromUtf8(c.error));
+        EXPECT_EQ(error, QString::fromUtf8(c.error)) << error.toStdString();
     }
 }
 

@@ -194,21 +194,28 @@ TEST(XlsxRowRules, RefuseRowsThatDoNotRise)
 }
 
 // The archive: a stored part is checked to its last byte, two entries of one name (in any letter
-// case) are refused, and an archive of more than 65,535 entries is read, as is one of exactly
-// 65,535 that has no zip64 record.
+// case) and encrypted workbooks are refused, and an archive of more than 65,535 entries is read,
+// as is one of exactly 65,535 that has no zip64 record.
 TEST(XlsxArchiveRules, CheckEveryPartAndReadZip64)
 {
     const struct {
         const char *file;
         const char *error;
     } cases[] = {
-        {"archive-stored-changed.xlsx", "シート「S」を読み込めません。(damaged entry (size or checksum))"},
+        {"archive-stored-changed.xlsx", "シート「S」を読み込めません。(ZIP内の「xl/worksheets/"
+                                        "sheet1.xml」が壊れています(大きさかチェックサムが"
+                                        "合いません))"},
         {"archive-twice-named.xlsx",
-         "Excelファイル「archive-twice-named.xlsx」を読み込めません。(ZIPに同じ名前の項目が"
-         "2つあります「xl/worksheets/sheet1.xml」)"},
+         "Excelファイル「archive-twice-named.xlsx」を読み込めません。(ZIP内に同じ名前の項目"
+         "「xl/worksheets/sheet1.xml」が2つあります)"},
         {"archive-twice-named-case.xlsx",
-         "Excelファイル「archive-twice-named-case.xlsx」を読み込めません。(ZIPに同じ名前"
-         "の項目が2つあります「xl/Worksheets/Sheet1.xml」)"},
+         "Excelファイル「archive-twice-named-case.xlsx」を読み込めません。(ZIP内に同じ名前の項目"
+         "「xl/Worksheets/Sheet1.xml」が2つあります)"},
+        // A workbook saved with a password, and entries encrypted by the archive itself.
+        {"archive-encrypted.xlsx",
+         "Excelファイル「archive-encrypted.xlsx」を読み込めません。(パスワードで暗号化されています)"},
+        {"archive-entry-encrypted.xlsx",
+         "Excelファイル「archive-entry-encrypted.xlsx」を読み込めません。(パスワードで暗号化されています)"},
         {"archive-zip64.xlsx", ""},
         {"archive-count-ffff.xlsx", ""},
     };
