@@ -89,8 +89,10 @@ private:
 
 XmlSpace spaceOf(std::string_view uri)
 {
+    // The last is a pre-release's of Excel 2007, whose parts are otherwise the released ones.
     if (uri == "http://schemas.openxmlformats.org/spreadsheetml/2006/main" ||
-        uri == "http://purl.oclc.org/ooxml/spreadsheetml/main")
+        uri == "http://purl.oclc.org/ooxml/spreadsheetml/main" ||
+        uri == "http://schemas.microsoft.com/office/excel/2006/2")
         return XmlSpace::Spreadsheet;
     if (uri == "http://schemas.openxmlformats.org/officeDocument/2006/relationships" ||
         uri == "http://purl.oclc.org/ooxml/officeDocument/relationships")

@@ -16,7 +16,8 @@
 // than MaxParserMemory. Errors are thrown as std::runtime_error with a detail text naming the part.
 namespace masters::tables {
 
-// The namespaces the workbook code asks for, each in its transitional and its strict form.
+// The namespaces the workbook code asks for, each in its transitional and its strict form (the
+// spreadsheet's also in the form a pre-release of Excel 2007 wrote).
 enum class XmlSpace {
     None,          // no namespace
     Spreadsheet,   // the workbook's main namespace

@@ -336,8 +336,6 @@ TEST(TableReaders, RefuseDamagedWorkbooks)
          "シート「S」を読み込めません。(セルB3の共有文字列の番号「1」が正しくありません)"},
         {"twice", true, "シート「S」を読み込めません。(同じ名前のシートが2枚あります)"},
         {"styles-link", true, "シート「S」を読み込めません。(ワークシートではありません)"},
-        // A chart sheet is not listed, so there is no sheet of its name to read.
-        {"chart", true, "シート「S」がありません。"},
         {"no-part", true, "シート「S」を読み込めません。(ワークシートではありません)"},
         {"row-number", true,
          "シート「S」を読み込めません。(行番号「99999999999999999999」が正しくありません)"},
@@ -374,6 +372,21 @@ TEST(TableReaders, RefuseDamagedWorkbooks)
             EXPECT_FALSE(ok);
         }
         EXPECT_EQ(error, QString::fromUtf8(c.error)) << error.toStdString();
+    }
+}
+
+// A workbook of chart sheets alone lists no sheet to import, and says why rather than show nothing.
+TEST(TableReaders, RefuseAWorkbookWithNoWorksheet)
+{
+    for (const char *file : {"damaged-chart.xlsx", "chart-only.xls"}) {
+        SCOPED_TRACE(file);
+        QString error;
+        auto source = openTableReader(workbook(file), error);
+        ASSERT_TRUE(source);
+        QStringList names;
+        EXPECT_FALSE(source->listTables(names, error));
+        EXPECT_EQ(error, QStringLiteral("Excelファイル「%1」を読み込めません。(ワークシートがありません)")
+                             .arg(QString::fromUtf8(file)));
     }
 }
 

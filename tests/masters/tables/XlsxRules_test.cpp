@@ -227,6 +227,37 @@ TEST(XlsxArchiveRules, CheckEveryPartAndReadZip64)
     }
 }
 
+// A pre-release of Excel 2007 saved the parts of the released format under a namespace of its own,
+// its shared strings' items named "sstItem"; a namespace no release has used is refused, saying so.
+TEST(XlsxXmlRules, ReadThePreReleaseNamespaceAndRefuseAnyOther)
+{
+    QString error;
+    std::unique_ptr<TableSource> source = openTableReader(published("excel-2007-beta.xlsx"), error);
+    ASSERT_TRUE(source);
+    QStringList tables;
+    ASSERT_TRUE(source->listTables(tables, error)) << error.toStdString();
+    EXPECT_EQ(tables,
+              (QStringList{QStringLiteral("Sheet1"), QStringLiteral("Sheet2"), QStringLiteral("Sheet3")}));
+    const Sheet sheet = readSheet(published("excel-2007-beta.xlsx"), QStringLiteral("Sheet1"));
+    ASSERT_TRUE(sheet.ok) << sheet.error.toStdString();
+    EXPECT_EQ(sheet.names, (QStringList{QStringLiteral("Lorem"), QStringLiteral("111")}));
+    EXPECT_EQ(sheet.rows, (QList<QStringList>{{"ipsum", "222"},
+                                              {"dolor", "333"},
+                                              {"sit", "444"},
+                                              {"amet", "555"},
+                                              {"consectetuer", "666"},
+                                              {"adipiscing", "777"},
+                                              {"elit", "888"},
+                                              {"Nunc", "999"},
+                                              {"at", "4995"}}));
+
+    source = openTableReader(made("archive-unknown-namespace.xlsx"), error);
+    ASSERT_TRUE(source);
+    EXPECT_FALSE(source->listTables(tables, error));
+    EXPECT_EQ(error, QStringLiteral("Excelファイル「archive-unknown-namespace.xlsx」を読み込めません。"
+                                    "(「xl/workbook.xml」のXMLの名前空間に対応していません)"));
+}
+
 // Shared strings past what the reader keeps in memory are read back from its temporary file.
 TEST(XlsxSharedStrings, ReadStringsKeptOutOfMemory)
 {
