@@ -289,6 +289,7 @@ XlsxEntryStream::XlsxEntryStream(const XlsxPackage &package, const std::string &
     if (!m_file.open(QIODevice::ReadOnly))
         entryFault(name, QStringLiteral("の読み込みに失敗しました(%1)").arg(systemErrorText(errno)));
     char header[LocalHeaderSize];
+    errno = 0;
     if (!m_file.seek(qint64(m_entry.headerOffset)) || m_file.read(header, LocalHeaderSize) != LocalHeaderSize)
         entryFault(name, QStringLiteral("の読み込みに失敗しました(%1)").arg(shortReadReason(m_file, errno)));
     if (get32(header) != LocalSignature)
@@ -358,7 +359,7 @@ size_t XlsxEntryStream::read(char *data, size_t size)
                 finish();
                 return produced;
             }
-            // Z_BUF_ERROR: no input left to go on with, so the data was cut short.
+            // Z_BUF_ERROR: no input left to go on with.
             if (result == Z_BUF_ERROR)
                 entryFault(m_name, QStringLiteral("の圧縮データが途中で切れています"));
             if (result == Z_MEM_ERROR)

@@ -211,6 +211,10 @@ TEST(XlsxArchiveRules, CheckEveryPartAndReadZip64)
         {"archive-twice-named-case.xlsx",
          "Excelファイル「archive-twice-named-case.xlsx」を読み込めません。(ZIP内に同じ名前の項目"
          "「xl/Worksheets/Sheet1.xml」が2つあります)"},
+        {"archive-deflate-damaged.xlsx",
+         "シート「S」を読み込めません。(ZIP内の「xl/worksheets/sheet1.xml」の圧縮データが壊れています)"},
+        {"archive-deflate-cut.xlsx", "シート「S」を読み込めません。(ZIP内の「xl/worksheets/"
+                                     "sheet1.xml」の圧縮データが途中で切れています)"},
         // A workbook saved with a password, and entries encrypted by the archive itself.
         {"archive-encrypted.xlsx",
          "Excelファイル「archive-encrypted.xlsx」を読み込めません。(パスワードで暗号化されています)"},
