@@ -22,7 +22,7 @@ QString refusalMessage(QStringView text)
     const QString shown = showable ? QStringLiteral("「") + text.mid(at, units).toString() +
                                          QStringLiteral("」(") + number + u')'
                                    : number;
-    return QStringLiteral("%1 はシフトJISで表せない文字のため入力できません。").arg(shown);
+    return QStringLiteral("%1はシフトJISで表せない文字のため入力できません。").arg(shown);
 }
 
 } // namespace unheld

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFileInfo>
 #include <QList>
 #include <QMap>
 #include <QSet>
@@ -16,6 +17,13 @@
 // when every value in it below the names is a number. A mixed column is not numeric, so each cell
 // imports as its own text.
 namespace masters::tables {
+
+// "Excelファイル「book.xlsx」を読み込めません。(detail)": how both workbook readers refuse a file.
+inline QString workbookReadError(const QString &path, const QString &detail)
+{
+    return QStringLiteral("Excelファイル「%1」を読み込めません。(%2)")
+        .arg(QFileInfo(path).fileName(), detail);
+}
 
 // "シート「…」を読み込めません。(detail)": how both workbook readers refuse a sheet.
 inline QString sheetReadError(const QString &sheet, const QString &detail)

@@ -130,16 +130,27 @@ QString dateTimeText(const QDate &date, const QTime &time)
     return dateText + u' ' + timeText;
 }
 
+QString roundedDateTimeText(const QDate &date, const QTime &time)
+{
+    const int second = (time.msecsSinceStartOfDay() + 500) / 1000;
+    if (second == 86400)
+        return dateTimeText(date.addDays(1), QTime(0, 0));
+    return dateTimeText(date, QTime(0, 0).addSecs(second));
+}
+
 QString serialDateText(double serial, bool dates1904)
 {
-    // Beyond the year 9999 or before the origin, a spreadsheet shows no date either.
-    if (!std::isfinite(serial) || serial < 0 || serial > 2958465.99999)
+    // Beyond the year 9999 or before the origin, a spreadsheet shows no date either. The bound
+    // here keeps the arithmetic in range; the date itself is checked below, as its origin moves it.
+    if (!std::isfinite(serial) || serial < 0 || serial > 2958466)
         return numberText(serial);
     const qint64 seconds = qint64(std::llround(serial * 86400.0));
     const qint64 days = seconds / 86400;
     const int secondOfDay = int(seconds % 86400);
     const QDate origin = dates1904 ? QDate(1904, 1, 1) : dayCountOrigin;
     const QDate date = origin.addDays(days);
+    if (date > QDate(9999, 12, 31))
+        return numberText(serial);
     const QTime time = QTime(0, 0).addSecs(secondOfDay);
     // A time of day alone in a 1904 workbook is still a time alone.
     if (dates1904 && days == 0)
@@ -183,54 +194,79 @@ QString booleanText(bool value)
     return value ? QStringLiteral("True") : QStringLiteral("False");
 }
 
+namespace {
+
+// The General format under its two names (the second is a Japanese spreadsheet's), in any letter
+// case; the length of the name at `at`, else 0.
+qsizetype generalNameAt(QStringView code, qsizetype at)
+{
+    for (const QStringView name : {QStringView(u"General"), QStringView(u"G/標準")}) {
+        if (code.mid(at, name.size()).compare(name, Qt::CaseInsensitive) == 0)
+            return name.size();
+    }
+    return 0;
+}
+
+// "[h]", "[mm]", "[ss]": elapsed time. Every other bracket (a colour, a condition, a locale such
+// as "[$-411]", "[DBNum1]") holds letters that are no date codes.
+bool isElapsedTime(QStringView inside)
+{
+    if (inside.isEmpty())
+        return false;
+    const char16_t first = inside.front().toLower().unicode();
+    if (first != u'h' && first != u'm' && first != u's')
+        return false;
+    for (const QChar c : inside) {
+        if (c.toLower().unicode() != first)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool isDateFormat(int formatId, const QString &code)
 {
     // Built-in date and time formats, with the ones a Japanese spreadsheet adds (27-36, 50-58).
     if ((formatId >= 14 && formatId <= 22) || (formatId >= 27 && formatId <= 36) ||
         (formatId >= 45 && formatId <= 47) || (formatId >= 50 && formatId <= 58))
         return true;
-    if (code.isEmpty())
-        return false;
-    // A custom code is a date when a date or time letter stands outside quotes, escapes and
-    // brackets ("[Red]", "[$-411]" hold letters too); "General" is not.
-    bool inQuotes = false;
-    bool inBrackets = false;
+    // Every section counts: a date code in any of them makes the cell a date.
     for (qsizetype i = 0; i < code.size(); ++i) {
         const QChar c = code.at(i);
-        if (inQuotes) {
-            inQuotes = c != u'"';
-            continue;
-        }
-        if (inBrackets) {
-            if (c == u']')
-                inBrackets = false;
-            else if (i > 0 && code.at(i - 1) == u'[' &&
-                     (c == u'h' || c == u'H' || c == u'm' || c == u'M' || c == u's' || c == u'S'))
-                return true; // elapsed time, "[h]:mm"
-            continue;
-        }
-        if (c == u'"') {
-            inQuotes = true;
-        } else if (c == u'[') {
-            inBrackets = true;
-        } else if (c == u'\\' || c == u'_' || c == u'*') {
-            ++i;
-        } else if (c == u'G' || c == u'g') {
-            if (code.mid(i, 7).compare(u"General", Qt::CaseInsensitive) == 0)
-                i += 6;
-            else
-                return true; // era "ggg"
-        } else {
-            switch (c.toLower().unicode()) {
-            case u'y':
-            case u'd':
-            case u'm':
-            case u'h':
-            case u's':
+        if (c == u'"' || c == u'[') {
+            const qsizetype close = code.indexOf(c == u'"' ? u'"' : u']', i + 1);
+            if (close < 0)
+                return false; // the rest is quoted or bracketed
+            if (c == u'[' && isElapsedTime(QStringView(code).mid(i + 1, close - i - 1)))
                 return true;
-            default:
-                break;
-            }
+            i = close;
+            continue;
+        }
+        // An escaped character, and the character whose width "_" leaves or that "*" repeats.
+        if (c == u'\\' || c == u'_' || c == u'*') {
+            ++i;
+            continue;
+        }
+        if (const qsizetype general = generalNameAt(code, i)) {
+            i += general - 1;
+            continue;
+        }
+        switch (c.toLower().unicode()) {
+        case u'y':
+        case u'm':
+        case u'd':
+        case u'h':
+        case u's':
+        case u'g': // the era, "g" to "ggg"
+            return true;
+        case u'e':
+            // The era's year, unless it is the exponent of "0.00E+00".
+            if (i + 1 >= code.size() || (code.at(i + 1) != u'+' && code.at(i + 1) != u'-'))
+                return true;
+            break;
+        default:
+            break;
         }
     }
     return false;

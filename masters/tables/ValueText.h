@@ -21,6 +21,9 @@ QString trimmedDecimalText(const QString &text);
 // "yyyy/MM/dd" for a date at midnight, "H:mm:ss" for a time of day alone (the date part is the day
 // count origin), "yyyy/MM/dd H:mm:ss" otherwise.
 QString dateTimeText(const QDate &date, const QTime &time);
+// A date and a time of day with a fraction of a second as dateTimeText, rounded to the nearest
+// second as a day count is.
+QString roundedDateTimeText(const QDate &date, const QTime &time);
 // A spreadsheet day count (days since 1899-12-30, or since 1904-01-01 in workbooks of that date
 // system; fractions are the time of day) as dateTimeText; an out-of-range count as a number.
 QString serialDateText(double serial, bool dates1904);

@@ -1,8 +1,13 @@
 #include "masters/tables/xlsx/XlsxPackage.h"
 
+#include <gsf/gsf-infile-msole.h>
+#include <gsf/gsf-infile.h>
+#include <gsf/gsf-input-stdio.h>
+#include <gsf/gsf-utils.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <limits>
 #include <stdexcept>
 
@@ -64,6 +69,44 @@ bool readZip64Extra(const char *extra, std::uint32_t size, XlsxPackage::Entry &e
     return entry.size != 0xFFFFFFFF && entry.compressedSize != 0xFFFFFFFF && entry.headerOffset != 0xFFFFFFFF;
 }
 
+// What a read of the file that came short means: the file ends early, or the system failed it.
+QString shortReadReason(const QFile &file, int code)
+{
+    return file.error() == QFileDevice::NoError ? QStringLiteral("ファイルが途中で切れています")
+                                                : systemErrorText(code);
+}
+
+const QString EncryptedText = QStringLiteral("パスワードで暗号化されています");
+
+// A workbook saved with a password is no archive but a compound document whose "EncryptedPackage"
+// stream holds the encrypted archive.
+bool isEncryptedPackage(QFile &file)
+{
+    if (!file.seek(0) || file.read(8) != QByteArrayLiteral("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
+        return false;
+    static const bool initialised = (gsf_init(), true);
+    Q_UNUSED(initialised);
+    GsfInput *input = gsf_input_stdio_new(QFile::encodeName(file.fileName()).constData(), nullptr);
+    if (!input)
+        return false;
+    GsfInfile *container = gsf_infile_msole_new(input, nullptr);
+    g_object_unref(input);
+    if (!container)
+        return false;
+    GsfInput *package = gsf_infile_child_by_name(container, "EncryptedPackage");
+    g_object_unref(container);
+    if (!package)
+        return false;
+    g_object_unref(package);
+    return true;
+}
+
+// A fault of one archive entry, the entry named: "ZIP内の「xl/styles.xml」が…".
+[[noreturn]] void entryFault(const std::string &name, const QString &what)
+{
+    throw std::runtime_error("ZIP内の「" + name + "」" + what.toStdString());
+}
+
 std::string folded(std::string name)
 {
     for (char &c : name) {
@@ -75,13 +118,40 @@ std::string folded(std::string name)
 
 } // namespace
 
+QString systemErrorText(int code)
+{
+    switch (code) {
+    case 0: // a short read or write the system saw no fault in
+        return QStringLiteral("読み書きが途中で止まりました");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("アクセスの権限がありません");
+    case ENOENT:
+        return QStringLiteral("ファイルがありません");
+    case EIO:
+        return QStringLiteral("ディスクの読み書きに失敗しました");
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("ディスクがいっぱいです");
+    case EROFS:
+        return QStringLiteral("書き込みのできないディスクです");
+    case ENOMEM:
+        return QStringLiteral("メモリが足りません");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("開いているファイルが多すぎます");
+    default:
+        return QStringLiteral("システムのエラー%1").arg(code);
+    }
+}
+
 bool XlsxPackage::open(const QString &path, QString &detail)
 {
     m_path = path;
     m_entries.clear();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        detail = file.errorString();
+        detail = systemErrorText(errno);
         return false;
     }
     m_fileSize = file.size();
@@ -92,13 +162,10 @@ bool XlsxPackage::open(const QString &path, QString &detail)
     }
     // The end record sits in the last 64 KiB and 22 bytes (it may carry a comment).
     const qint64 tailSize = std::min<qint64>(m_fileSize, EndSize + 0xFFFF);
-    if (!file.seek(m_fileSize - tailSize)) {
-        detail = file.errorString();
-        return false;
-    }
-    const QByteArray tail = file.read(tailSize);
+    errno = 0;
+    const QByteArray tail = file.seek(m_fileSize - tailSize) ? file.read(tailSize) : QByteArray();
     if (tail.size() != tailSize) {
-        detail = file.errorString();
+        detail = shortReadReason(file, errno);
         return false;
     }
     qsizetype end = -1;
@@ -109,7 +176,7 @@ bool XlsxPackage::open(const QString &path, QString &detail)
         }
     }
     if (end < 0) {
-        detail = damaged;
+        detail = isEncryptedPackage(file) ? EncryptedText : damaged;
         return false;
     }
     const char *record = tail.constData() + end;
@@ -180,12 +247,12 @@ bool XlsxPackage::open(const QString &path, QString &detail)
         }
         std::string name(p + DirectoryEntrySize, nameSize);
         if (flags & 1) {
-            detail = QStringLiteral("暗号化されたファイルは読み込めません");
+            detail = EncryptedText;
             return false;
         }
         // Which of two entries of one name is the part cannot be told.
         if (!m_entries.emplace(folded(name), entry).second) {
-            detail = QStringLiteral("ZIPに同じ名前の項目が2つあります「%1」").arg(QString::fromUtf8(name));
+            detail = QStringLiteral("ZIP内に同じ名前の項目「%1」が2つあります").arg(QString::fromUtf8(name));
             return false;
         }
         at = next;
@@ -213,26 +280,31 @@ XlsxEntryStream::XlsxEntryStream(const XlsxPackage &package, const std::string &
 {
     const XlsxPackage::Entry *entry = package.entry(name);
     if (!entry)
-        throw std::runtime_error(name + " not in the archive");
+        entryFault(name, QStringLiteral("がありません"));
+    m_name = name;
     m_entry = *entry;
     if (m_entry.method != 0 && m_entry.method != Z_DEFLATED)
-        throw std::runtime_error(name + ": unsupported compression");
-    if (!m_file.open(QIODevice::ReadOnly) || !m_file.seek(qint64(m_entry.headerOffset)))
-        throw std::runtime_error(name + ": " + m_file.errorString().toStdString());
+        entryFault(name, QStringLiteral("の圧縮方式%1に対応していません").arg(m_entry.method));
+    errno = 0;
+    if (!m_file.open(QIODevice::ReadOnly))
+        entryFault(name, QStringLiteral("の読み込みに失敗しました(%1)").arg(systemErrorText(errno)));
     char header[LocalHeaderSize];
-    if (m_file.read(header, LocalHeaderSize) != LocalHeaderSize || get32(header) != LocalSignature)
-        throw std::runtime_error(name + ": damaged entry header");
+    errno = 0;
+    if (!m_file.seek(qint64(m_entry.headerOffset)) || m_file.read(header, LocalHeaderSize) != LocalHeaderSize)
+        entryFault(name, QStringLiteral("の読み込みに失敗しました(%1)").arg(shortReadReason(m_file, errno)));
+    if (get32(header) != LocalSignature)
+        entryFault(name, QStringLiteral("の見出しが壊れています"));
     const qint64 dataOffset =
         qint64(m_entry.headerOffset) + LocalHeaderSize + get16(header + 26) + get16(header + 28);
     if (dataOffset + qint64(m_entry.compressedSize) > m_file.size() || !m_file.seek(dataOffset))
-        throw std::runtime_error(name + ": entry past the end of the file");
+        entryFault(name, QStringLiteral("がファイルの終わりを越えています"));
     m_compressedLeft = m_entry.compressedSize;
     m_crc = std::uint32_t(crc32(0, nullptr, 0));
     m_input.resize(64 * 1024);
     if (m_entry.method == Z_DEFLATED) {
         m_inflater = std::make_unique<Inflater>();
         if (inflateInit2(&m_inflater->stream, -MAX_WBITS) != Z_OK)
-            throw std::runtime_error("inflate");
+            entryFault(name, QStringLiteral("を展開するメモリが足りません"));
         m_inflater->started = true;
     }
 }
@@ -245,9 +317,9 @@ size_t XlsxEntryStream::fill()
     const size_t want = size_t(std::min<std::uint64_t>(m_compressedLeft, m_input.size()));
     if (want == 0)
         return 0;
-    const qint64 got = m_file.read(m_input.data(), qint64(want));
-    if (got != qint64(want))
-        throw std::runtime_error("entry cut short");
+    errno = 0;
+    if (m_file.read(m_input.data(), qint64(want)) != qint64(want))
+        cutShort();
     m_compressedLeft -= want;
     return want;
 }
@@ -264,8 +336,9 @@ size_t XlsxEntryStream::read(char *data, size_t size)
             return 0;
         }
         const size_t want = size_t(std::min<std::uint64_t>(m_compressedLeft, size));
+        errno = 0;
         if (m_file.read(data, qint64(want)) != qint64(want))
-            throw std::runtime_error("entry cut short");
+            cutShort();
         m_compressedLeft -= want;
         produced = want;
     } else {
@@ -286,9 +359,13 @@ size_t XlsxEntryStream::read(char *data, size_t size)
                 finish();
                 return produced;
             }
-            // Z_BUF_ERROR: no input left to go on with, so the data was cut short.
+            // Z_BUF_ERROR: no input left to go on with.
+            if (result == Z_BUF_ERROR)
+                entryFault(m_name, QStringLiteral("の圧縮データが途中で切れています"));
+            if (result == Z_MEM_ERROR)
+                entryFault(m_name, QStringLiteral("を展開するメモリが足りません"));
             if (result != Z_OK)
-                throw std::runtime_error("damaged compressed data");
+                entryFault(m_name, QStringLiteral("の圧縮データが壊れています"));
         }
         produced = size - z.avail_out;
     }
@@ -296,7 +373,7 @@ size_t XlsxEntryStream::read(char *data, size_t size)
     m_produced += produced;
     // The declared size bounds what an entry may inflate to.
     if (m_produced > m_entry.size)
-        throw std::runtime_error("entry larger than its declared size");
+        entryFault(m_name, QStringLiteral("が記録された大きさを超えています"));
     return produced;
 }
 
@@ -304,7 +381,12 @@ void XlsxEntryStream::finish()
 {
     m_done = true;
     if (m_produced != m_entry.size || m_crc != m_entry.crc)
-        throw std::runtime_error("damaged entry (size or checksum)");
+        entryFault(m_name, QStringLiteral("が壊れています(大きさかチェックサムが合いません)"));
+}
+
+void XlsxEntryStream::cutShort() const
+{
+    entryFault(m_name, QStringLiteral("の読み込みに失敗しました(%1)").arg(shortReadReason(m_file, errno)));
 }
 
 } // namespace masters::tables

@@ -37,8 +37,12 @@ private:
     std::map<std::string, Entry> m_entries;
 };
 
+// Why a file could not be opened, read or written, in the operator's words, from the errno the
+// failed call left.
+QString systemErrorText(int code);
+
 // The bytes of one entry, inflated as they are read; its checksum and size are checked at its end.
-// Errors are thrown as std::runtime_error with a detail text.
+// Errors are thrown as std::runtime_error with a detail text that names the entry.
 class XlsxEntryStream {
 public:
     XlsxEntryStream(const XlsxPackage &package, const std::string &name);
@@ -52,7 +56,9 @@ public:
 private:
     size_t fill();
     void finish();
+    [[noreturn]] void cutShort() const;
 
+    std::string m_name;
     QFile m_file;
     XlsxPackage::Entry m_entry;
     std::uint64_t m_compressedLeft = 0;

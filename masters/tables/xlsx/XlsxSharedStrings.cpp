@@ -1,9 +1,11 @@
 #include "masters/tables/xlsx/XlsxSharedStrings.h"
 
+#include "masters/tables/xlsx/XlsxPackage.h"
 #include "platform/PrivateFolder.h"
 
 #include <QTemporaryFile>
 
+#include <cerrno>
 #include <stdexcept>
 
 namespace masters::tables {
@@ -34,9 +36,10 @@ void XlsxSharedStrings::append(const std::string &text)
     if (!m_file && m_memory.size() + text.size() > MaxInMemory)
         spill();
     if (m_file) {
+        errno = 0;
         if (m_file->write(text.data(), qint64(text.size())) != qint64(text.size()))
             throw std::runtime_error("共有文字列を一時ファイルに書き込めません(" +
-                                     m_file->errorString().toStdString() + ")");
+                                     systemErrorText(errno).toStdString() + ")");
     } else {
         m_memory += text;
     }
@@ -48,12 +51,14 @@ void XlsxSharedStrings::spill()
     QString error;
     const QString folder = platform::userTempFolder(&error);
     auto file = std::make_unique<QTemporaryFile>(folder + QStringLiteral("/strings-XXXXXX"));
+    errno = 0;
     if (folder.isEmpty() || !file->open())
         throw std::runtime_error("共有文字列の一時ファイルを作れません(" +
-                                 (folder.isEmpty() ? error : file->errorString()).toStdString() + ")");
+                                 (folder.isEmpty() ? error : systemErrorText(errno)).toStdString() + ")");
+    errno = 0;
     if (file->write(m_memory.data(), qint64(m_memory.size())) != qint64(m_memory.size()))
         throw std::runtime_error("共有文字列を一時ファイルに書き込めません(" +
-                                 file->errorString().toStdString() + ")");
+                                 systemErrorText(errno).toStdString() + ")");
     m_memory.clear();
     m_memory.shrink_to_fit();
     m_file = std::move(file);
@@ -66,9 +71,10 @@ QString XlsxSharedStrings::at(size_t index) const
     if (!m_file)
         return QString::fromUtf8(m_memory.data() + start, qsizetype(size));
     QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+    errno = 0;
     if (!m_file->seek(start) || m_file->read(bytes.data(), size) != qint64(size))
         throw std::runtime_error("共有文字列を一時ファイルから読み込めません(" +
-                                 m_file->errorString().toStdString() + ")");
+                                 systemErrorText(errno).toStdString() + ")");
     return QString::fromUtf8(bytes);
 }
 

@@ -283,9 +283,8 @@ private:
                 stamp = QDateTime(QDate(1899, 12, 30), time);
             if (!stamp.isValid())
                 badValue("日付");
-            const QTime time = stamp.time();
             m_cell.type = XlsxCell::Text;
-            m_cell.text = dateTimeText(stamp.date(), QTime(time.hour(), time.minute(), time.second()));
+            m_cell.text = roundedDateTimeText(stamp.date(), stamp.time());
         } else if (m_type.empty() || m_type == "n") {
             if (value.empty())
                 return false;

@@ -1,5 +1,6 @@
 #include "masters/tables/xlsx/XlsxWorkbook.h"
 
+#include "masters/tables/SheetRows.h"
 #include "masters/tables/ValueText.h"
 #include "masters/tables/xlsx/XlsxXml.h"
 
@@ -68,7 +69,8 @@ std::map<std::string, Link> readLinks(const XlsxPackage &package, const std::str
             xml.attribute("TargetMode") == "External")
             continue;
         if (links.size() == MaxLinks)
-            throw std::runtime_error(entry + ": too many links");
+            throw std::runtime_error("「" + entry + "」のリンクが" + std::to_string(MaxLinks) +
+                                     "個を超えています");
         links[std::string(xml.attribute("Id"))] = {std::string(xml.attribute("Type")),
                                                    std::string(xml.attribute("Target"))};
     }
@@ -190,8 +192,7 @@ std::string resolveTarget(const std::string &fromFolder, std::string_view target
 
 QString XlsxWorkbook::readError(const QString &detail) const
 {
-    return QStringLiteral("Excelファイル「%1」を読み込めません。(%2)")
-        .arg(QFileInfo(m_package.path()).fileName(), detail);
+    return workbookReadError(m_package.path(), detail);
 }
 
 bool XlsxWorkbook::open(const QString &path, QString &error)
@@ -231,11 +232,17 @@ bool XlsxWorkbook::open(const QString &path, QString &error)
         for (Token token = xml.next(); token != Token::Done; token = xml.next()) {
             if (token != Token::Start)
                 continue;
+            // A workbook in a namespace of no release would list no sheet, and say nothing of why.
+            if (xml.depth() == 1 && !xml.is(XmlSpace::Spreadsheet, "workbook")) {
+                error = readError(QStringLiteral("「%1」のXMLの名前空間に対応していません")
+                                      .arg(QString::fromStdString(workbook)));
+                return false;
+            }
             if (xml.is(XmlSpace::Spreadsheet, "workbookPr")) {
                 m_dates1904 = isTrue(xml.attribute("date1904"));
             } else if (xml.is(XmlSpace::Spreadsheet, "sheet")) {
                 if (m_sheets.size() == MaxLinks)
-                    throw std::runtime_error("too many sheets");
+                    throw std::runtime_error("シートが" + std::to_string(MaxLinks) + "枚を超えています");
                 const std::string_view name = xml.attribute("name");
                 XlsxSheet sheet;
                 sheet.name = QString::fromUtf8(name.data(), qsizetype(name.size()));
@@ -330,7 +337,8 @@ void XlsxWorkbook::readSharedStrings(const std::string &entry)
             checkRoom(xml.text().size());
             item += xml.text();
         } else if (token == Token::Start) {
-            if (name == "si") {
+            // The pre-release of Excel 2007 named an item "sstItem".
+            if (name == "si" || name == "sstItem") {
                 inItem = true;
                 item.clear();
             } else if (name == "rPh")
@@ -341,7 +349,7 @@ void XlsxWorkbook::readSharedStrings(const std::string &entry)
             xml.keepText(false);
             if (name == "rPh") {
                 phonetic = std::max(0, phonetic - 1);
-            } else if (name == "si") {
+            } else if (name == "si" || name == "sstItem") {
                 inItem = false;
                 decodeEscapes(item);
                 m_strings.append(item);

@@ -89,8 +89,10 @@ private:
 
 XmlSpace spaceOf(std::string_view uri)
 {
+    // The last is a pre-release's of Excel 2007, whose parts are otherwise the released ones.
     if (uri == "http://schemas.openxmlformats.org/spreadsheetml/2006/main" ||
-        uri == "http://purl.oclc.org/ooxml/spreadsheetml/main")
+        uri == "http://purl.oclc.org/ooxml/spreadsheetml/main" ||
+        uri == "http://schemas.microsoft.com/office/excel/2006/2")
         return XmlSpace::Spreadsheet;
     if (uri == "http://schemas.openxmlformats.org/officeDocument/2006/relationships" ||
         uri == "http://purl.oclc.org/ooxml/officeDocument/relationships")
@@ -144,6 +146,52 @@ int XMLCALL singleByteEncoding(void *, const XML_Char *name, XML_Encoding *info)
     return singleByte ? XML_STATUS_OK : XML_STATUS_ERROR;
 }
 
+// The parser's error in the operator's words. A part without a document type declaration can
+// meet only the first group; the rest are told apart no further.
+std::string errorText(XML_Error code)
+{
+    switch (code) {
+    case XML_ERROR_INVALID_TOKEN:
+        return "使えない文字か記号があります";
+    case XML_ERROR_UNCLOSED_TOKEN:
+        return "タグが途中で終わっています";
+    case XML_ERROR_PARTIAL_CHAR:
+        return "文字が途中で終わっています";
+    case XML_ERROR_NO_ELEMENTS:
+        return "要素が閉じずに終わっています";
+    case XML_ERROR_TAG_MISMATCH:
+        return "開始タグと終了タグが合っていません";
+    case XML_ERROR_DUPLICATE_ATTRIBUTE:
+        return "同じ属性が2つあります";
+    case XML_ERROR_JUNK_AFTER_DOC_ELEMENT:
+        return "ルート要素の後に余分なものがあります";
+    case XML_ERROR_UNDEFINED_ENTITY:
+        return "定義されていない実体参照があります";
+    case XML_ERROR_BAD_CHAR_REF:
+        return "文字を表さない文字参照があります";
+    case XML_ERROR_MISPLACED_XML_PI:
+        return "XML宣言が先頭にありません";
+    case XML_ERROR_UNKNOWN_ENCODING:
+        return "対応していない文字コードです";
+    case XML_ERROR_INCORRECT_ENCODING:
+        return "XML宣言の文字コードが内容と合っていません";
+    case XML_ERROR_UNCLOSED_CDATA_SECTION:
+        return "CDATAセクションが閉じていません";
+    case XML_ERROR_UNBOUND_PREFIX:
+        return "宣言されていない名前空間の接頭辞があります";
+    case XML_ERROR_UNDECLARING_PREFIX:
+        return "名前空間の接頭辞の宣言を取り消しています";
+    case XML_ERROR_XML_DECL:
+        return "XML宣言が正しくありません";
+    case XML_ERROR_RESERVED_PREFIX_XML:
+    case XML_ERROR_RESERVED_PREFIX_XMLNS:
+    case XML_ERROR_RESERVED_NAMESPACE_URI:
+        return "予約された名前空間の使い方が正しくありません";
+    default:
+        return "構文が正しくありません(" + std::to_string(int(code)) + ")";
+    }
+}
+
 } // namespace
 
 struct XmlPullReader::Parser {
@@ -171,7 +219,7 @@ struct XmlPullReader::Parser {
     }
     static void XMLCALL doctype(void *reader, const XML_Char *, const XML_Char *, const XML_Char *, int)
     {
-        static_cast<XmlPullReader *>(reader)->stop("document type declarations are not read");
+        static_cast<XmlPullReader *>(reader)->stop("文書型宣言があります");
     }
 };
 
@@ -182,7 +230,7 @@ XmlPullReader::XmlPullReader(Source source, std::string part)
     Calling calling(m_parser->budget);
     m_parser->parser = XML_ParserCreate_MM(nullptr, &BudgetSuite, Separator);
     if (!m_parser->parser)
-        throw std::runtime_error(m_part + ": XML: out of memory");
+        throw std::runtime_error("「" + m_part + "」を読むメモリが足りません");
     XML_Parser parser = m_parser->parser;
     XML_SetUserData(parser, this);
     XML_SetElementHandler(parser, Parser::start, Parser::end);
@@ -195,8 +243,15 @@ XmlPullReader::~XmlPullReader() = default;
 
 void XmlPullReader::fail(const std::string &what) const
 {
-    throw std::runtime_error(m_part + ": XML: " + what + " at byte " +
-                             std::to_string(XML_GetCurrentByteIndex(m_parser->parser)));
+    throw std::runtime_error("「" + m_part + "」のXMLが正しくありません(" +
+                             std::to_string(XML_GetCurrentByteIndex(m_parser->parser)) + "バイト目: " + what +
+                             ")");
+}
+
+void XmlPullReader::failForMemory() const
+{
+    throw std::runtime_error("「" + m_part + "」を読むには" + std::to_string(MaxParserMemory >> 20) +
+                             "MBを超えるメモリが要ります(タグかコメントが長すぎます)");
 }
 
 // Ends the parse from a handler, with the reason given in the error.
@@ -226,7 +281,7 @@ void XmlPullReader::setTag(Tag &tag, std::string_view expanded)
 void XmlPullReader::onStart(const char *name, const char **attributes)
 {
     if (m_openDepth == MaxDepth) {
-        stop("elements nested too deep");
+        stop("要素の入れ子が深すぎます");
         return;
     }
     ++m_openDepth;
@@ -263,7 +318,7 @@ void XmlPullReader::onText(const char *data, int size)
     m_text.append(data, size_t(size));
     m_textReady = true;
     if (m_text.size() > MaxText)
-        stop("text too long");
+        stop("文字列が長すぎます");
 }
 
 XmlPullReader::Token XmlPullReader::next()
@@ -300,8 +355,7 @@ XmlPullReader::Token XmlPullReader::next()
         } else {
             void *buffer = XML_GetBuffer(parser, PieceSize);
             if (!buffer)
-                fail("the part needs more memory than " + std::to_string(MaxParserMemory >> 20) +
-                     " MiB (a tag or comment too long)");
+                failForMemory();
             const size_t size = m_source(static_cast<char *>(buffer), PieceSize);
             status = XML_ParseBuffer(parser, int(size), size == 0);
         }
@@ -315,9 +369,8 @@ XmlPullReader::Token XmlPullReader::next()
                 fail(m_stopReason);
             const XML_Error code = XML_GetErrorCode(parser);
             if (code == XML_ERROR_NO_MEMORY)
-                fail("the part needs more memory than " + std::to_string(MaxParserMemory >> 20) +
-                     " MiB (a tag or comment too long)");
-            fail(XML_ErrorString(code));
+                failForMemory();
+            fail(errorText(code));
         }
         XML_ParsingStatus parsing;
         XML_GetParsingStatus(parser, &parsing);

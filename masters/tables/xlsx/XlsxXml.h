@@ -16,7 +16,8 @@
 // than MaxParserMemory. Errors are thrown as std::runtime_error with a detail text naming the part.
 namespace masters::tables {
 
-// The namespaces the workbook code asks for, each in its transitional and its strict form.
+// The namespaces the workbook code asks for, each in its transitional and its strict form (the
+// spreadsheet's also in the form a pre-release of Excel 2007 wrote).
 enum class XmlSpace {
     None,          // no namespace
     Spreadsheet,   // the workbook's main namespace
@@ -82,6 +83,7 @@ private:
     void onText(const char *data, int size);
     void setTag(Tag &tag, std::string_view expanded);
     [[noreturn]] void fail(const std::string &what) const;
+    [[noreturn]] void failForMemory() const;
     void stop(const std::string &why);
 
     Source m_source;

@@ -112,7 +112,7 @@ TEST_F(JobEditTest, TheJobNameRefusesACharacterAJobFileCannotHold)
     typeText(form->GNameSE, QString::fromUtf16(u"\uD55C"));
     EXPECT_EQ(form->GNameSE->text(), QStringLiteral("NYUKA"));
     EXPECT_FALSE(form->ChangeFlag);
-    EXPECT_EQ(lastBox(), "「한」(U+D55C) はシフトJISで表せない文字のため入力できません。");
+    EXPECT_EQ(lastBox(), "「한」(U+D55C)はシフトJISで表せない文字のため入力できません。");
 }
 
 TEST_F(JobEditTest, ARefusedWordLeavesTheCaretWhereItBegan)

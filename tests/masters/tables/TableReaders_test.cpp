@@ -176,6 +176,27 @@ TEST_P(Workbooks, ReportsAMissingSheet)
     EXPECT_TRUE(error.contains(QStringLiteral("ない"))) << error.toStdString();
 }
 
+// Formats built on General's Japanese name show numbers, not dates, in both kinds of workbook.
+TEST(TableReaders, ReadQuantitiesUnderGeneralsJapaneseNameAsNumbers)
+{
+    for (const char *file : {"general-ja.xlsx", "general-ja.xls"}) {
+        SCOPED_TRACE(file);
+        QString error;
+        auto source = openTableReader(workbook(file), error);
+        ASSERT_TRUE(source);
+        const QString sheet = QStringLiteral("数量");
+        QList<TableColumn> columns;
+        ASSERT_TRUE(source->readColumns(sheet, columns, error)) << error.toStdString();
+        EXPECT_EQ(columns, (QList<TableColumn>{{QStringLiteral("数量"), true},
+                                               {QStringLiteral("概数"), true},
+                                               {QStringLiteral("件数"), true}}));
+        bool ok = false;
+        EXPECT_EQ(allRows(*source, sheet, error, ok),
+                  (QList<QStringList>{{"5", "5", "5"}, {"120", "120", "120"}, {"43831", "43831", "43831"}}));
+        EXPECT_TRUE(ok) << error.toStdString();
+    }
+}
+
 // Text written inline in the cells (rich runs, character references, a phonetic guide that is not
 // part of the text, a row of nothing else) arrives at its column next to shared strings and numbers.
 TEST(TableReaders, DeliverTextWrittenInlineInTheCells)
@@ -315,25 +336,26 @@ TEST(TableReaders, RefuseDamagedWorkbooks)
          "シート「S」を読み込めません。(セルB3の共有文字列の番号「1」が正しくありません)"},
         {"twice", true, "シート「S」を読み込めません。(同じ名前のシートが2枚あります)"},
         {"styles-link", true, "シート「S」を読み込めません。(ワークシートではありません)"},
-        // A chart sheet is not listed, so there is no sheet of its name to read.
-        {"chart", true, "シート「S」がありません。"},
         {"no-part", true, "シート「S」を読み込めません。(ワークシートではありません)"},
         {"row-number", true,
          "シート「S」を読み込めません。(行番号「99999999999999999999」が正しくありません)"},
         {"ends-in-tag", true,
-         "シート「S」を読み込めません。(xl/worksheets/sheet1.xml: XML: unclosed token at byte 246)"},
+         "シート「S」を読み込めません。(「xl/worksheets/sheet1.xml」のXMLが正しくありません(246バイト目: "
+         "タグが途中で終わっています))"},
         {"cell-reference", true,
-         "シート「S」を読み込めません。(xl/worksheets/sheet1.xml: XML: reference to invalid character number "
-         "at byte 277)"},
+         "シート「S」を読み込めません。(「xl/worksheets/sheet1.xml」のXMLが正しくありません(277バイト目: "
+         "文字を表さない文字参照があります))"},
         {"string-reference", true,
-         "Excelファイル「damaged-string-reference.xlsx」を読み込めません。(xl/sharedStrings.xml: XML: not "
-         "well-formed (invalid token) at byte 119)"},
+         "Excelファイル「damaged-string-reference.xlsx」を読み込めません。(「xl/sharedStrings.xml」のXMLが"
+         "正しくありません(119バイト目: 使えない文字か記号があります))"},
         {"name-reference", false,
-         "Excelファイル「damaged-name-reference.xlsx」を読み込めません。(xl/workbook.xml: XML: reference to "
-         "invalid character number at byte 213)"},
+         "Excelファイル「damaged-name-reference.xlsx」を読み込めません。(「xl/workbook.xml」のXMLが正しく"
+         "ありません(213バイト目: 文字を表さない文字参照があります))"},
         {"long-text", true, "シート「S」を読み込めません。(セルB3の文字列が長すぎます)"},
         // The directory's size is a bound on the bytes inflated, not taken on trust.
-        {"understated", true, "シート「S」を読み込めません。(entry larger than its declared size)"},
+        {"understated", true,
+         "シート「S」を読み込めません。(ZIP内の「xl/worksheets/"
+         "sheet1.xml」が記録された大きさを超えています)"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
@@ -349,7 +371,22 @@ TEST(TableReaders, RefuseDamagedWorkbooks)
             EXPECT_TRUE(allRows(*source, QStringLiteral("S"), error, ok).isEmpty());
             EXPECT_FALSE(ok);
         }
-        EXPECT_EQ(error, QString::fromUtf8(c.error));
+        EXPECT_EQ(error, QString::fromUtf8(c.error)) << error.toStdString();
+    }
+}
+
+// A workbook of chart sheets alone lists no sheet to import, and says why rather than show nothing.
+TEST(TableReaders, RefuseAWorkbookWithNoWorksheet)
+{
+    for (const char *file : {"damaged-chart.xlsx", "chart-only.xls"}) {
+        SCOPED_TRACE(file);
+        QString error;
+        auto source = openTableReader(workbook(file), error);
+        ASSERT_TRUE(source);
+        QStringList names;
+        EXPECT_FALSE(source->listTables(names, error));
+        EXPECT_EQ(error, QStringLiteral("Excelファイル「%1」を読み込めません。(ワークシートがありません)")
+                             .arg(QString::fromUtf8(file)));
     }
 }
 

@@ -108,32 +108,81 @@ TEST(ValueText, DatesTimesAndDayCounts)
     EXPECT_EQ(serialDateText(0.25, false), QStringLiteral("6:00:00"));
     EXPECT_EQ(serialDateText(43834, true), QStringLiteral("2024/01/05"));
     EXPECT_EQ(serialDateText(-1, false), QStringLiteral("-1"));
+    // The range is the date's, 9999/12/31 the last, in either date system; past it, the number.
+    EXPECT_EQ(serialDateText(2958465, false), QStringLiteral("9999/12/31"));
+    EXPECT_EQ(serialDateText(2957003, true), QStringLiteral("9999/12/31"));
+    EXPECT_EQ(serialDateText(2958465, true), QStringLiteral("2958465"));
+    EXPECT_EQ(serialDateText(2957004, true), QStringLiteral("2957004"));
+    EXPECT_EQ(serialDateText(2958465.999999, false), QStringLiteral("2958465.999999"));
 }
 
-TEST(ValueText, DateFormatsByNumberAndByCode)
+TEST(ValueText, DateFormatsByNumber)
 {
     const struct {
         int id;
+        bool date;
+    } cases[] = {
+        {0, false},  {2, false}, {14, true},  {22, true}, {31, true} /* a Japanese calendar format */,
+        {44, false}, {47, true}, {49, false}, {57, true}, {58, true},
+        {59, false}};
+    for (const auto &c : cases)
+        EXPECT_EQ(isDateFormat(c.id, QString()), c.date) << c.id;
+}
+
+// Custom formats as a Japanese spreadsheet offers them, each as it shows a number: a date or time
+// when a date or time code stands outside quotes, escapes and brackets (the elapsed times aside);
+// General, in either of its names and any letter case, never is.
+TEST(ValueText, DateFormatsByCode)
+{
+    const struct {
         const char *code;
         bool date;
-    } cases[] = {{0, "", false},
-                 {14, "", true},
-                 {22, "", true},
-                 {31, "", true}, // a Japanese calendar format
-                 {57, "", true},
-                 {2, "", false},
-                 {164, "yyyy/mm/dd", true},
-                 {165, "h:mm:ss", true},
-                 {166, "[h]:mm", true},
-                 {167, "0.00E+00", false},
-                 {168, "#,##0\"個\"", false},
-                 {169, "[Red]#,##0", false},
-                 {170, "[$-411]ggge\"年\"m\"月\"d\"日\"", true},
-                 {171, "General", false},
-                 {172, "\"day\"0", false},
-                 {173, "0_);\\(0\\)", false}};
+    } cases[] = {
+        {"ggge\"年\"m\"月\"d\"日\"", true},
+        {"[$-411]ggge\"年\"m\"月\"d\"日\"", true},
+        {"[$-411]ggge\"年\"", true},
+        {"[$-411]gge", true},
+        {"[$-411]e\"年\"", true},
+        {"yyyy\"年\"m\"月\"", true},
+        {"yyyy/m/d h:mm", true},
+        {"YYYY/MM/DD", true},
+        {"h\"時\"mm\"分\"", true},
+        {"mm:ss.0", true},
+        {"[h]:mm:ss", true},
+        {"[mm]:ss", true},
+        {"[ss]", true},
+        {"[DBNum1][$-411]ggge\"年\"m\"月\"d\"日\"", true},
+        {"#,##0\"円\"", false},
+        {"#,##0\"個\"", false},
+        {"G/標準\"個\"", false},
+        {"\"約\"G/標準", false},
+        {"[$-411]G/標準", false},
+        {"[DBNum1]G/標準", false},
+        {"G/標準", false},
+        {"g/標準", false},
+        {"G/標準;[赤]-G/標準", false},
+        {"General", false},
+        {"GENERAL", false},
+        {"general\"個\"", false},
+        {"General;[Red]-General", false},
+        {"0.00E+00", false},
+        {"0.00e-00", false},
+        {"##0.0E+0", false},
+        {"0;[Red]-0", false},
+        {"[Red]0", false},
+        {"[Magenta]#,##0", false},
+        {"[Color10]0", false},
+        {"[<=999]000;[<=9999]0000", false},
+        {"_(* #,##0_);_(* \\(#,##0\\);_(* \"-\"_);_(@_)", false},
+        {"0_);\\(0\\)", false},
+        {"\"d\"0", false},
+        {"\"day\"0", false},
+        {"\\d0", false},
+        {"@", false},
+        {"", false},
+    };
     for (const auto &c : cases)
-        EXPECT_EQ(isDateFormat(c.id, QString::fromUtf8(c.code)), c.date) << c.id << " " << c.code;
+        EXPECT_EQ(isDateFormat(176, QString::fromUtf8(c.code)), c.date) << c.code;
 }
 
 } // namespace

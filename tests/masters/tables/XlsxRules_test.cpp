@@ -99,7 +99,7 @@ TEST(XlsxPackageRules, ReadLineBreaksAsLfAndEscapedControlCharacters)
 }
 
 // Parts in UTF-16, part names in another letter case than their links, times alone in "d" cells,
-// an empty shared-string value, a number written "+5".
+// an empty shared-string value, a number written "+5", fractions of a second.
 TEST(XlsxPackageRules, ReadWhatThePackageAllows)
 {
     const struct {
@@ -122,6 +122,11 @@ TEST(XlsxPackageRules, ReadWhatThePackageAllows)
          {"Name", "City", "Status"},
          {{"Alice", "", "Active"}, {"", "Berlin", ""}}},
         {made("rules-plus-number.xlsx"), "S", {"コード"}, column({"1", "5"})},
+        // A fraction of a second rounds to the nearest second, in a "d" cell as in a day count.
+        {made("rules-date-fraction.xlsx"),
+         "S",
+         {"コード"},
+         column({"1", "2021/01/01 23:44:52", "2021/01/01 23:44:52", "23:44:52", "23:44:51", "2022/01/01"})},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.path.toStdString());
@@ -189,21 +194,32 @@ TEST(XlsxRowRules, RefuseRowsThatDoNotRise)
 }
 
 // The archive: a stored part is checked to its last byte, two entries of one name (in any letter
-// case) are refused, and an archive of more than 65,535 entries is read, as is one of exactly
-// 65,535 that has no zip64 record.
+// case) and encrypted workbooks are refused, and an archive of more than 65,535 entries is read,
+// as is one of exactly 65,535 that has no zip64 record.
 TEST(XlsxArchiveRules, CheckEveryPartAndReadZip64)
 {
     const struct {
         const char *file;
         const char *error;
     } cases[] = {
-        {"archive-stored-changed.xlsx", "シート「S」を読み込めません。(damaged entry (size or checksum))"},
+        {"archive-stored-changed.xlsx", "シート「S」を読み込めません。(ZIP内の「xl/worksheets/"
+                                        "sheet1.xml」が壊れています(大きさかチェックサムが"
+                                        "合いません))"},
         {"archive-twice-named.xlsx",
-         "Excelファイル「archive-twice-named.xlsx」を読み込めません。(ZIPに同じ名前の項目が"
-         "2つあります「xl/worksheets/sheet1.xml」)"},
+         "Excelファイル「archive-twice-named.xlsx」を読み込めません。(ZIP内に同じ名前の項目"
+         "「xl/worksheets/sheet1.xml」が2つあります)"},
         {"archive-twice-named-case.xlsx",
-         "Excelファイル「archive-twice-named-case.xlsx」を読み込めません。(ZIPに同じ名前"
-         "の項目が2つあります「xl/Worksheets/Sheet1.xml」)"},
+         "Excelファイル「archive-twice-named-case.xlsx」を読み込めません。(ZIP内に同じ名前の項目"
+         "「xl/Worksheets/Sheet1.xml」が2つあります)"},
+        {"archive-deflate-damaged.xlsx",
+         "シート「S」を読み込めません。(ZIP内の「xl/worksheets/sheet1.xml」の圧縮データが壊れています)"},
+        {"archive-deflate-cut.xlsx", "シート「S」を読み込めません。(ZIP内の「xl/worksheets/"
+                                     "sheet1.xml」の圧縮データが途中で切れています)"},
+        // A workbook saved with a password, and entries encrypted by the archive itself.
+        {"archive-encrypted.xlsx",
+         "Excelファイル「archive-encrypted.xlsx」を読み込めません。(パスワードで暗号化されています)"},
+        {"archive-entry-encrypted.xlsx",
+         "Excelファイル「archive-entry-encrypted.xlsx」を読み込めません。(パスワードで暗号化されています)"},
         {"archive-zip64.xlsx", ""},
         {"archive-count-ffff.xlsx", ""},
     };
@@ -213,6 +229,37 @@ TEST(XlsxArchiveRules, CheckEveryPartAndReadZip64)
         EXPECT_EQ(sheet.error, QString::fromUtf8(c.error));
         EXPECT_EQ(sheet.rows, sheet.ok ? column({"1"}) : QList<QStringList>());
     }
+}
+
+// A pre-release of Excel 2007 saved the parts of the released format under a namespace of its own,
+// its shared strings' items named "sstItem"; a namespace no release has used is refused, saying so.
+TEST(XlsxXmlRules, ReadThePreReleaseNamespaceAndRefuseAnyOther)
+{
+    QString error;
+    std::unique_ptr<TableSource> source = openTableReader(published("excel-2007-beta.xlsx"), error);
+    ASSERT_TRUE(source);
+    QStringList tables;
+    ASSERT_TRUE(source->listTables(tables, error)) << error.toStdString();
+    EXPECT_EQ(tables,
+              (QStringList{QStringLiteral("Sheet1"), QStringLiteral("Sheet2"), QStringLiteral("Sheet3")}));
+    const Sheet sheet = readSheet(published("excel-2007-beta.xlsx"), QStringLiteral("Sheet1"));
+    ASSERT_TRUE(sheet.ok) << sheet.error.toStdString();
+    EXPECT_EQ(sheet.names, (QStringList{QStringLiteral("Lorem"), QStringLiteral("111")}));
+    EXPECT_EQ(sheet.rows, (QList<QStringList>{{"ipsum", "222"},
+                                              {"dolor", "333"},
+                                              {"sit", "444"},
+                                              {"amet", "555"},
+                                              {"consectetuer", "666"},
+                                              {"adipiscing", "777"},
+                                              {"elit", "888"},
+                                              {"Nunc", "999"},
+                                              {"at", "4995"}}));
+
+    source = openTableReader(made("archive-unknown-namespace.xlsx"), error);
+    ASSERT_TRUE(source);
+    EXPECT_FALSE(source->listTables(tables, error));
+    EXPECT_EQ(error, QStringLiteral("Excelファイル「archive-unknown-namespace.xlsx」を読み込めません。"
+                                    "(「xl/workbook.xml」のXMLの名前空間に対応していません)"));
 }
 
 // Shared strings past what the reader keeps in memory are read back from its temporary file.

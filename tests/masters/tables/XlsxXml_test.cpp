@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -136,32 +138,43 @@ TEST(XmlPullReader, ReadsWhatXmlSaysThePartHolds)
 TEST(XmlPullReader, RefusesWhatNoWorkbookPartHolds)
 {
     const Case cases[] = {
-        {"<t>caf\xE9</t>", "xl/part.xml: XML: not well-formed (invalid token) at byte 6"},
-        {"<t>\xED\xA0\x80</t>", "xl/part.xml: XML: not well-formed (invalid token) at byte 3"},
+        {"<t>caf\xE9</t>", "「xl/part.xml」のXMLが正しくありません(6"
+                           "バイト目: 使えない文字か記号があります)"},
+        {"<t>\xED\xA0\x80</t>", "「xl/part.xml」のXMLが正しくありません(3"
+                                "バイト目: 使えない文字か記号があります)"},
         {"<?xml version=\"1.0\" encoding=\"windows-1252\"?><t>\x81</t>",
-         "xl/part.xml: XML: not well-formed (invalid token) at byte 48"},
-        {"<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><t/>",
-         "xl/part.xml: XML: unknown encoding at byte 30"},
-        {"<!DOCTYPE t [<!ENTITY a \"aaaa\">]><t>&a;</t>",
-         "xl/part.xml: XML: document type declarations are not read at byte 12"},
-        {"<!DOCTYPE t SYSTEM \"file:///etc/passwd\"><t>&x;</t>",
-         "xl/part.xml: XML: document type declarations are not read at byte 39"},
-        {"<t>&nbsp;</t>", "xl/part.xml: XML: undefined entity at byte 3"},
-        {"<t>&#x110000;</t>", "xl/part.xml: XML: reference to invalid character number at byte 3"},
-        {"<t>&#xD800;</t>", "xl/part.xml: XML: reference to invalid character number at byte 3"},
-        {"<t>&#0;</t>", "xl/part.xml: XML: reference to invalid character number at byte 3"},
-        {"<row r=\"1\"><c r=\"A1", "xl/part.xml: XML: unclosed token at byte 11"},
-        {"<a><b>x</b>", "xl/part.xml: XML: no element found at byte 11"},
-        {"<a/>junk", "xl/part.xml: XML: junk after document element at byte 4"},
+         "「xl/part.xml」のXMLが正しくありません(48"
+         "バイト目: 使えない文字か記号があります)"},
+        {"<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><t/>", "「xl/part.xml」のXMLが正しくありません(30"
+                                                               "バイト目: 対応していない文字コードです)"},
+        {"<!DOCTYPE t [<!ENTITY a \"aaaa\">]><t>&a;</t>", "「xl/part.xml」のXMLが正しくありません(12"
+                                                          "バイト目: 文書型宣言があります)"},
+        {"<!DOCTYPE t SYSTEM \"file:///etc/passwd\"><t>&x;</t>", "「xl/part.xml」のXMLが正しくありません(39"
+                                                                 "バイト目: 文書型宣言があります)"},
+        {"<t>&nbsp;</t>", "「xl/part.xml」のXMLが正しくありません(3"
+                          "バイト目: 定義されていない実体参照があります)"},
+        {"<t>&#x110000;</t>", "「xl/part.xml」のXMLが正しくありません(3"
+                              "バイト目: 文字を表さない文字参照があります)"},
+        {"<t>&#xD800;</t>", "「xl/part.xml」のXMLが正しくありません(3"
+                            "バイト目: 文字を表さない文字参照があります)"},
+        {"<t>&#0;</t>", "「xl/part.xml」のXMLが正しくありません(3"
+                        "バイト目: 文字を表さない文字参照があります)"},
+        {"<row r=\"1\"><c r=\"A1", "「xl/part.xml」のXMLが正しくありません(11"
+                                   "バイト目: タグが途中で終わっています)"},
+        {"<a><b>x</b>", "「xl/part.xml」のXMLが正しくありません(11"
+                        "バイト目: 要素が閉じずに終わっています)"},
+        {"<a/>junk", "「xl/part.xml」のXMLが正しくありません(4"
+                     "バイト目: ルート要素の後に余分なものがあります)"},
         {"<c v=\"" + std::string(20u << 20, 'A') + "\"/>",
-         "xl/part.xml: XML: the part needs more memory than 16 MiB (a tag or comment too long) at byte 0"},
+         "「xl/part.xml」を読むには16MBを超えるメモリが要ります(タグかコメントが長すぎます)"},
         {[] {
              std::string open;
              for (int i = 0; i < 300; ++i)
                  open += "<a>";
              return open;
          }(),
-         "xl/part.xml: XML: elements nested too deep at byte 771"},
+         "「xl/part.xml」のXMLが正しくありません(771"
+         "バイト目: 要素の入れ子が深すぎます)"},
     };
     for (const Case &c : cases) {
         for (const size_t piece : {size_t(7), size_t(1) << 20}) {
@@ -169,7 +182,9 @@ TEST(XmlPullReader, RefusesWhatNoWorkbookPartHolds)
                 continue; // long enough to cross pieces anyway
             SCOPED_TRACE(c.part.substr(0, 60) + " in pieces of " + std::to_string(piece));
             const std::string read = readAll(c.part, piece);
-            EXPECT_EQ(read.substr(0, read.find(" at byte ")), c.read.substr(0, c.read.find(" at byte ")));
+            // Where the parser stops depends on the pieces: the place counts only when read whole.
+            const std::regex place("\\(\\d+バイト目");
+            EXPECT_EQ(std::regex_replace(read, place, "("), std::regex_replace(c.read, place, "("));
             if (piece > 1000) {
                 EXPECT_EQ(read, c.read);
             }

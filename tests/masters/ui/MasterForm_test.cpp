@@ -160,7 +160,7 @@ TEST_F(MasterFormTest, ACellRefusesACharacterAMasterCannotHold)
     EXPECT_EQ(editor()->text(), QStringLiteral("NAME0002X"));
     ASSERT_EQ(ui.messageBoxes().size(), 1u);
     EXPECT_EQ(ui.messageBoxes()[0].text,
-              QString::fromUtf16(u"「\U0001F600」(U+1F600) はシフトJISで表せない文字のため入力できません。"));
+              QString::fromUtf16(u"「\U0001F600」(U+1F600)はシフトJISで表せない文字のため入力できません。"));
 }
 
 TEST_F(MasterFormTest, AClickBelowTheEntryRowGoesBackToIt)
