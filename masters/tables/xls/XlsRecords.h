@@ -11,11 +11,6 @@
 // record's size, read one at a time, and the strings that may run on into CONTINUE records.
 namespace masters::tables::xls {
 
-// A fault of the workbook's content, told in the operator's words.
-struct XlsFault {
-    QString detail;
-};
-
 namespace record {
 constexpr std::uint16_t Formula = 0x0006;
 constexpr std::uint16_t Eof = 0x000A;

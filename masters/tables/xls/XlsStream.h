@@ -10,6 +10,14 @@
 // chunks, so only a chunk of it is in memory at any time whatever its size.
 namespace masters::tables::xls {
 
+// A fault of the workbook's content or container, told in the operator's words.
+struct XlsFault {
+    QString detail;
+};
+
+// Why a workbook protected by a password cannot be read.
+const QString &encryptedText();
+
 class XlsStream {
 public:
     XlsStream();
@@ -26,9 +34,10 @@ public:
     std::uint64_t position() const { return m_position; }
     // False past the end.
     bool seek(std::uint64_t position);
-    // Up to size bytes; fewer only at the end of the stream (or when the container is damaged).
+    // Up to size bytes; fewer only at the end of the stream. A stream whose sectors cannot be read
+    // throws: the container is damaged.
     size_t read(std::uint8_t *data, size_t size);
-    // The next bytes without taking them; fewer than size only at the end.
+    // The next bytes without taking them; fewer than size only at the end. Throws as read does.
     size_t peek(std::uint8_t *data, size_t size);
 
 private:
@@ -36,6 +45,7 @@ private:
 
     struct Handles;
     std::unique_ptr<Handles> m_handles;
+    QString m_name; // of the stream, for the operator
     std::uint64_t m_size = 0;
     std::uint64_t m_position = 0; // of the next byte handed out
     std::vector<std::uint8_t> m_buffer;

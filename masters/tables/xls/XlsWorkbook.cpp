@@ -20,7 +20,6 @@ constexpr size_t MaxSheets = 4096;
 constexpr std::uint8_t WorksheetEntry = 0;
 
 const QString OldFormatText = QStringLiteral("Excel 4.0以前の形式のブックには対応していません");
-const QString EncryptedText = QStringLiteral("パスワードで暗号化されています");
 const QString CutShortText = QStringLiteral("ブックが壊れているか途中で切れています");
 
 } // namespace
@@ -93,7 +92,7 @@ void XlsWorkbook::readGlobals()
         case record::Eof:
             break;
         case record::FilePass:
-            throw XlsFault{EncryptedText};
+            throw XlsFault{encryptedText()};
         case record::CodePage:
             reader.need(2);
             // Excel 97 and later write text with its own width, whatever this says.

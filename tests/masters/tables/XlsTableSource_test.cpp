@@ -251,6 +251,12 @@ TEST(XlsReader, RefusesWorkbooksItCannotReadAndSaysWhy)
          "シート「S」を読み込めません。(ブックが壊れているか途中で切れています)"},
         {madeWorkbook("damaged-sst-index.xls"), true,
          "シート「S」を読み込めません。(セルA3の共有文字列の番号「7」が正しくありません)"},
+        {madeWorkbook("damaged-chain.xls"), false,
+         "Excelファイル「damaged-chain.xls」を読み込めません。(ファイルが壊れています: "
+         "ストリーム「Workbook」を読めません)"},
+        {madeWorkbook("damaged-container.xls"), false,
+         "Excelファイル「damaged-container.xls」を読み込めません。(ファイルが壊れています: "
+         "複合文書の構造が正しくありません)"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.path.toStdString());
