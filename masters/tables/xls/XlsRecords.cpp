@@ -137,6 +137,19 @@ void ContinuedRecord::characters(size_t count, bool wide, QString &text)
     }
 }
 
+QString recordUnicodeString(const RecordReader &reader, size_t at)
+{
+    if (reader.size() < at + 3)
+        return {};
+    const std::uint8_t *data = reader.data() + at;
+    const bool wide = (data[2] & 0x01) != 0;
+    const size_t count = std::min<size_t>(le16(data), (reader.size() - at - 3) / (wide ? 2 : 1));
+    QString text(qsizetype(count), Qt::Uninitialized);
+    for (size_t i = 0; i < count; ++i)
+        text[qsizetype(i)] = QChar(wide ? le16(data + 3 + 2 * i) : data[3 + i]);
+    return text;
+}
+
 QString readUnicodeString(ContinuedRecord &in, bool countIs16Bits, bool richAndPhonetic)
 {
     const size_t count = countIs16Bits ? in.u16() : in.u8();

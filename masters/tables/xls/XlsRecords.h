@@ -103,6 +103,11 @@ private:
     size_t m_at;
 };
 
+// A BIFF8 string (a 16-bit count, a flags byte, the characters) from a position of a record that
+// never runs on (a LABEL, a FORMAT): as many of its characters as the record holds, as Excel reads
+// a record whose count overstates its text. Empty when the record ends before the flags.
+QString recordUnicodeString(const RecordReader &reader, size_t at);
+
 // A BIFF8 string (a byte or 16-bit character count, a flags byte, then, when the flags say so, the
 // counts of its rich text runs and phonetic data, the characters, the runs and the phonetic data),
 // the runs and the phonetic data skipped.

@@ -122,23 +122,30 @@ private:
         return m_onCell(m_row, m_column, m_cell);
     }
 
-    // The text of a LABEL or RSTRING record (from at on), or of a STRING record (at 0).
-    QString recordText(size_t at)
+    // The text of a LABEL or RSTRING record, read from the record alone: when its count
+    // overstates the text, the text is what the record holds.
+    QString cellText()
     {
-        if (m_book.biff8()) {
-            ContinuedRecord in(m_reader, at);
-            return readUnicodeString(in, true, false);
-        }
-        m_reader.need(at + 2);
-        // Excel 5 counts a STRING record's text in characters, a cell's in bytes: the record holds
-        // the text alone, so it is all of the record.
-        const size_t length = at == 0 ? m_reader.size() - 2 : le16(m_reader.data() + at);
-        m_reader.need(at + 2 + length);
+        if (m_book.biff8())
+            return recordUnicodeString(m_reader, 6);
+        const size_t length = std::min<size_t>(le16(m_reader.data() + 6), m_reader.size() - 8);
         return m_book.codePage().decode(
-            QByteArrayView(reinterpret_cast<const char *>(m_reader.data() + at + 2), qsizetype(length)));
+            QByteArrayView(reinterpret_cast<const char *>(m_reader.data() + 8), qsizetype(length)));
     }
 
-    QString stringResult() { return recordText(0); }
+    // A formula's text result: a STRING record, which may run on into CONTINUE records.
+    QString stringResult()
+    {
+        if (m_book.biff8()) {
+            ContinuedRecord in(m_reader, 0);
+            return readUnicodeString(in, true, false);
+        }
+        // Excel 5 counts a STRING record's text in characters, not bytes: the record holds the
+        // text alone, so it is all of the record.
+        m_reader.need(2);
+        return m_book.codePage().decode(QByteArrayView(reinterpret_cast<const char *>(m_reader.data() + 2),
+                                                       qsizetype(m_reader.size() - 2)));
+    }
 
     // False when the handler stopped the read.
     bool cell(std::uint16_t type)
@@ -167,7 +174,7 @@ private:
         case record::Label:
         case record::RString:
             position(8);
-            return text(recordText(6));
+            return text(cellText());
         case record::LabelSst: {
             position(10);
             const std::uint32_t index = le32(data + 6);

@@ -104,12 +104,18 @@ void XlsWorkbook::readGlobals()
             m_dates1904 = le16(data) == 1;
             continue;
         case record::Format: {
-            reader.need(m_biff8 ? 5 : 3);
+            // A damaged format costs that format alone: its text as far as the record holds it,
+            // or General when not even its length is there.
+            if (reader.size() < 2)
+                continue;
             const int number = le16(data);
+            if (reader.size() < (m_biff8 ? 5u : 3u)) {
+                formatIsDate[number] = false;
+                continue;
+            }
             QString code;
             if (m_biff8) {
-                ContinuedRecord in(reader, 2);
-                code = readUnicodeString(in, true, false);
+                code = recordUnicodeString(reader, 2);
             } else {
                 const size_t length = std::min<size_t>(data[2], reader.size() - 3);
                 code = m_codePage.decode(

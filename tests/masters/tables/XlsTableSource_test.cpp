@@ -170,6 +170,52 @@ TEST(XlsReader, KnowsTheJapaneseBuiltInDateFormats)
                                  "2002/07/03", "4", "2002/07/05", "?", "2002/07/01", ""}));
 }
 
+// A workbook whose one number format is cut short, one in a Mac code page, and text cells whose
+// stated length runs past their record (the text is what the record holds).
+TEST(XlsReader, ReadsSoundWorkbooksWithFlawsAtTheEdges)
+{
+    const Sheet filings = readSheet(fixture("format-cut-short.xls"), QStringLiteral("Sheet1"));
+    ASSERT_TRUE(filings.ok) << filings.error.toStdString();
+    ASSERT_EQ(filings.columns.size(), 15);
+    EXPECT_EQ(
+        filings.columns.first().name,
+        QStringLiteral("                                                        TABLE F-2 BY FILING MONTH"));
+    ASSERT_EQ(filings.rows.size(), 18);
+    EXPECT_EQ(filings.rows.at(5),
+              (QStringList{"200504", "167943", "132890", "562", "39", "34444", "3045", "2127", "486", "39",
+                           "385", "164898", "130763", "76", "34059"}));
+    EXPECT_EQ(filings.rows.last(),
+              (QStringList{"TOTAL", "1794795", "1432074", "6497", "366", "355756", "35292", "24942", "5701",
+                           "366", "4185", "1759503", "1407132", "796", "351571"}));
+
+    QString error;
+    EXPECT_EQ(sheetNames(fixture("mac-central-european.xls"), error), QStringList{"Ärkusz1"})
+        << error.toStdString();
+    const Sheet cars = readSheet(fixture("mac-central-european.xls"), QStringLiteral("Ärkusz1"));
+    ASSERT_TRUE(cars.ok) << cars.error.toStdString();
+    EXPECT_EQ(cars.columns, columnsNamed({"NumerPolisy", "NumerWyceny", "NrRejestracyjny", "VIN",
+                                          "RodzajPojazdu", "Marka", "Model", "Przebieg", "Ładowność",
+                                          "PojemnoscSilnika", "MocSilnika", "RodzajPaliwa", "LiczbaMiejsc",
+                                          "RokProdukcji", "DataPierwszejRejestracji", "WycenaPojazdu"},
+                                         {false, false, false, false, false, false, false, true, true, true,
+                                          true, false, true, true, false, true}));
+    const QList<QStringList> carRows = {
+        {"JG1Y1250043", "0000001", "NO7963M", "WK0S0002400189599", "", "", "", "0", "", "", "", "", "", "",
+         "", "11000"},
+        {"220695536930", "0000002", "WB2581K", "TMBAG7NE7F0136678", "osobowy", "SKODA", "Octavia", "0", "0",
+         "1598", "77", "", "5", "2014", "2014-12-17", "12000"},
+    };
+    EXPECT_EQ(cars.rows, carRows);
+
+    for (const char *name : {"label-overrun.xls", "label-overrun-biff5.xls"}) {
+        SCOPED_TRACE(name);
+        const Sheet labels = readSheet(madeWorkbook(name), QStringLiteral("S"));
+        EXPECT_TRUE(labels.ok) << labels.error.toStdString();
+        EXPECT_EQ(labels.columns, columnsNamed({"名前", "値"}, {false, true}));
+        EXPECT_EQ(labels.rows, (QList<QStringList>{{"abcd", "5"}}));
+    }
+}
+
 long peakKiB()
 {
     rusage usage{};
