@@ -106,8 +106,9 @@ private:
 
     bool number(double value)
     {
+        // No program writes these: the file is damaged.
         if (!std::isfinite(value))
-            return true;
+            throw XlsFault{QStringLiteral("セル%1の数値が正しくありません").arg(cellName(m_row, m_column))};
         m_cell.type = XlsCell::Number;
         m_cell.number = value;
         return m_onCell(m_row, m_column, m_cell);

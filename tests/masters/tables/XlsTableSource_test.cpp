@@ -297,6 +297,12 @@ TEST(XlsReader, RefusesWorkbooksItCannotReadAndSaysWhy)
          "シート「S」を読み込めません。(ブックが壊れているか途中で切れています)"},
         {madeWorkbook("damaged-sst-index.xls"), true,
          "シート「S」を読み込めません。(セルA3の共有文字列の番号「7」が正しくありません)"},
+        {madeWorkbook("damaged-infinite-number.xls"), true,
+         "シート「S」を読み込めません。(セルB7の数値が正しくありません)"},
+        {madeWorkbook("damaged-nan-rk.xls"), true,
+         "シート「S」を読み込めません。(セルC3の数値が正しくありません)"},
+        {madeWorkbook("damaged-infinite-formula.xls"), true,
+         "シート「S」を読み込めません。(セルA4の数値が正しくありません)"},
         {madeWorkbook("damaged-chain.xls"), false,
          "Excelファイル「damaged-chain.xls」を読み込めません。(ファイルが壊れています: "
          "ストリーム「Workbook」を読めません)"},
