@@ -5,7 +5,6 @@
 #include <QString>
 
 #include <cstdint>
-#include <vector>
 
 // The records of a workbook stream (BIFF5 and BIFF8): a type, a length and a body of at most a
 // record's size, read one at a time, and the strings that may run on into CONTINUE records.
@@ -35,6 +34,8 @@ constexpr std::uint16_t Array = 0x0221;
 constexpr std::uint16_t Table = 0x0236;
 constexpr std::uint16_t Rk = 0x027E;
 constexpr std::uint16_t Format = 0x041E;
+// FORMULA under the number of Excel 4, which some programs still write.
+constexpr std::uint16_t Formula4 = 0x0406;
 constexpr std::uint16_t SharedFormula = 0x04BC;
 constexpr std::uint16_t Bof = 0x0809;
 // The BOF records of Excel 2, 3 and 4.
@@ -66,7 +67,9 @@ public:
     int peekType();
 
     std::uint16_t type() const { return m_type; }
-    const std::uint8_t *data() const { return m_body.data(); }
+    // The body, where it lies in the stream's buffer: valid until the next record is read or
+    // peeked at.
+    const std::uint8_t *data() const { return m_data; }
     size_t size() const { return m_size; }
     // Throws unless the current record holds at least size bytes.
     void need(size_t size) const;
@@ -75,7 +78,7 @@ private:
     XlsStream &m_stream;
     std::uint16_t m_type = 0;
     size_t m_size = 0;
-    std::vector<std::uint8_t> m_body = std::vector<std::uint8_t>(0x10000);
+    const std::uint8_t *m_data = nullptr;
 };
 
 // Text of a record that may run on into the CONTINUE records after it, read byte by byte from a

@@ -173,21 +173,6 @@ bool XlsStream::fill(size_t wanted)
     return m_buffer.size() >= wanted;
 }
 
-size_t XlsStream::read(std::uint8_t *data, size_t size)
-{
-    size_t done = 0;
-    while (done < size) {
-        if (m_start == m_buffer.size() && !fill(1))
-            break;
-        const size_t n = std::min(size - done, m_buffer.size() - m_start);
-        std::memcpy(data + done, m_buffer.data() + m_start, n);
-        m_start += n;
-        done += n;
-        m_position += n;
-    }
-    return done;
-}
-
 size_t XlsStream::peek(std::uint8_t *data, size_t size)
 {
     fill(size);

@@ -34,13 +34,23 @@ public:
     std::uint64_t position() const { return m_position; }
     // False past the end.
     bool seek(std::uint64_t position);
-    // Up to size bytes; fewer only at the end of the stream. A stream whose sectors cannot be read
-    // throws: the container is damaged.
-    size_t read(std::uint8_t *data, size_t size);
-    // The next bytes without taking them; fewer than size only at the end. Throws as read does.
+    // The next size bytes, taken, where they lie in the stream's buffer: valid until the stream is
+    // next viewed, peeked at or sought. Null, with nothing taken, when the stream ends before them.
+    // A stream whose sectors cannot be read throws: the container is damaged.
+    const std::uint8_t *view(size_t size)
+    {
+        if (m_buffer.size() - m_start < size && !fill(size))
+            return nullptr;
+        const std::uint8_t *at = m_buffer.data() + m_start;
+        m_start += size;
+        m_position += size;
+        return at;
+    }
+    // The next bytes without taking them; fewer than size only at the end. Throws as view does.
     size_t peek(std::uint8_t *data, size_t size);
 
 private:
+    // Whether the buffer holds wanted bytes from m_start on, after reading more when it does not.
     bool fill(size_t wanted);
 
     struct Handles;

@@ -38,6 +38,7 @@ bool XlsWorkbook::open(const QString &path, QString &error)
     m_strings.clear();
     m_stringStarts.clear();
     m_dates1904 = false;
+    m_cellOrder.clear();
     m_codePage.select(1252);
     if (!QFileInfo(path).isFile()) {
         error = QStringLiteral("ファイル「%1」がありません。").arg(path);
@@ -224,6 +225,12 @@ void XlsWorkbook::readSharedStrings(RecordReader &reader)
         m_strings.append(reinterpret_cast<const char16_t *>(text.constData()), size_t(text.size()));
         m_stringStarts.push_back(std::uint32_t(m_strings.size()));
     }
+}
+
+std::optional<bool> XlsWorkbook::cellsInRowOrder(std::uint32_t offset) const
+{
+    const auto known = m_cellOrder.find(offset);
+    return known != m_cellOrder.end() ? std::optional<bool>(known->second) : std::nullopt;
 }
 
 QString XlsWorkbook::sharedString(size_t index) const

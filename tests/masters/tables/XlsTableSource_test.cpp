@@ -170,6 +170,80 @@ TEST(XlsReader, KnowsTheJapaneseBuiltInDateFormats)
                                  "2002/07/03", "4", "2002/07/05", "?", "2002/07/01", ""}));
 }
 
+// Excel places each cell by its row and column, whatever the order of the records: here cells
+// written column by column across two rows, and a sheet written last row first with cells that
+// come twice (the later one stands) and formulas under the record number of older versions.
+TEST(XlsReader, GivesTheRowsInRowOrderWhateverTheOrderOfTheCells)
+{
+    const Sheet books = readSheet(fixture("cells-column-order.xls"), QStringLiteral("Sheet"));
+    ASSERT_TRUE(books.ok) << books.error.toStdString();
+    EXPECT_EQ(books.columns,
+              columnsNamed({"Title",
+                            "MSKU",
+                            "ID",
+                            "ProductID",
+                            "ProductType",
+                            "Price",
+                            "Quantity",
+                            "Condition",
+                            "Note",
+                            "Rank",
+                            "PricePerUnit",
+                            "Supplier",
+                            "Date Purchased",
+                            "Min",
+                            "Max",
+                            "Expedited shipping",
+                            "Ship internationally",
+                            "Tax Code",
+                            "Low MF price",
+                            "MF Fee",
+                            "Ticket Number",
+                            "Shipping Template"},
+                           {false, false, false, false, false, true, true, false, false, true, true}));
+    const QList<QStringList> bookRows = {
+        {"Administering Medications",
+         "ScoutBob-0163",
+         "9780073374376",
+         "0073374377",
+         "ASIN",
+         "10",
+         "1",
+         "UsedGood",
+         "[Solid Condition Paperback.  Cover may have wear.  May contain markings or highlighting.  May not "
+         "include disc/access code.] ",
+         "758672",
+         "2",
+         "",
+         "",
+         "1",
+         "10000",
+         "",
+         "",
+         "",
+         "",
+         "",
+         "",
+         ""},
+    };
+    EXPECT_EQ(books.rows, bookRows);
+
+    const Sheet reversed = readSheet(madeWorkbook("rows-reversed.xls"), QStringLiteral("S"));
+    ASSERT_TRUE(reversed.ok) << reversed.error.toStdString();
+    EXPECT_EQ(reversed.columns, columnsNamed({"コード", "名前", "数量"}, {false, false, true}));
+    const QList<QStringList> reversedRows = {
+        {"b", "新しい", "2.25"},
+        {"合計", "True", "3.5"},
+        {"7", "8", "9.25"},
+    };
+    EXPECT_EQ(reversed.rows, reversedRows);
+
+    const Sheet formulas = readSheet(madeWorkbook("rows-reversed.xls"), QStringLiteral("F"));
+    ASSERT_TRUE(formulas.ok) << formulas.error.toStdString();
+    EXPECT_EQ(formulas.columns, columnsNamed({"数", "文字", "真偽"}, {true, false, false}));
+    EXPECT_EQ(formulas.rows, (QList<QStringList>{{"12", "結果", "False"}}));
+}
+
 // A workbook whose one number format is cut short, one in a Mac code page, and text cells whose
 // stated length runs past their record (the text is what the record holds).
 TEST(XlsReader, ReadsSoundWorkbooksWithFlawsAtTheEdges)
@@ -309,6 +383,8 @@ TEST(XlsReader, RefusesWorkbooksItCannotReadAndSaysWhy)
         {madeWorkbook("damaged-container.xls"), false,
          "Excelファイル「damaged-container.xls」を読み込めません。(ファイルが壊れています: "
          "複合文書の構造が正しくありません)"},
+        {madeWorkbook("rows-reversed-large.xls"), true,
+         "シート「S」を読み込めません。(行の順に並んでいないセルが64MBを超えています)"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.path.toStdString());
