@@ -35,7 +35,7 @@ bool RecordReader::next()
     const std::uint16_t type = le16(header);
     const size_t size = le16(header + 2);
     m_data = m_stream.view(size);
-    if (!m_data)
+    if (!m_data && size > 0)
         throw XlsFault{QStringLiteral("ブックが壊れているか途中で切れています")};
     m_type = type;
     m_size = size;

@@ -35,7 +35,8 @@ public:
     // False past the end.
     bool seek(std::uint64_t position);
     // The next size bytes, taken, where they lie in the stream's buffer: valid until the stream is
-    // next viewed, peeked at or sought. Null, with nothing taken, when the stream ends before them.
+    // next viewed, peeked at or sought. Null, with nothing taken, when the stream ends before them
+    // (and possibly for no bytes at all, before the first read).
     // A stream whose sectors cannot be read throws: the container is damaged.
     const std::uint8_t *view(size_t size)
     {
