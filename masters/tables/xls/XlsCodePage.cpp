@@ -27,6 +27,9 @@ CodePage::~CodePage() = default;
 
 namespace {
 
+// The name iconv gives the code page a CODEPAGE record numbers: the Windows and DOS code pages are
+// "CP" and their number, the Mac ones have names of their own. (glibc's MAC-IS is not the Mac
+// Icelandic of code page 10079: its letters differ, so that code page stays refused.)
 QByteArray iconvName(int number)
 {
     switch (number) {
@@ -35,8 +38,14 @@ QByteArray iconvName(int number)
     case 32769: // Windows Western, as Excel 97 writes it
         return "CP1252";
     case 10000:
-    case 32768:
+    case 32768: // Mac Roman, as Excel 97 writes it
         return "MACINTOSH";
+    case 10007:
+        return "MAC-CYRILLIC";
+    case 10017:
+        return "MAC-UK"; // Mac Ukrainian
+    case 10029:
+        return "MAC-CENTRALEUROPE";
     default:
         return "CP" + QByteArray::number(number);
     }

@@ -17,24 +17,28 @@ bool RecordReader::seek(std::uint64_t position)
 {
     m_type = 0;
     m_size = 0;
+    m_data = nullptr;
     return m_stream.seek(position);
 }
 
 bool RecordReader::next()
 {
-    std::uint8_t header[4];
-    const size_t got = m_stream.read(header, sizeof header);
-    if (got == 0) {
-        m_type = 0;
-        m_size = 0;
+    m_type = 0;
+    m_size = 0;
+    m_data = nullptr;
+    const std::uint8_t *header = m_stream.view(4);
+    if (!header) {
+        if (m_stream.position() < m_stream.size())
+            throw XlsFault{QStringLiteral("ブックが壊れているか途中で切れています")};
         return false;
     }
-    if (got < sizeof header)
+    const std::uint16_t type = le16(header);
+    const size_t size = le16(header + 2);
+    m_data = m_stream.view(size);
+    if (!m_data && size > 0)
         throw XlsFault{QStringLiteral("ブックが壊れているか途中で切れています")};
-    m_type = le16(header);
-    m_size = le16(header + 2);
-    if (m_stream.read(m_body.data(), m_size) != m_size)
-        throw XlsFault{QStringLiteral("ブックが壊れているか途中で切れています")};
+    m_type = type;
+    m_size = size;
     return true;
 }
 
@@ -135,6 +139,19 @@ void ContinuedRecord::characters(size_t count, bool wide, QString &text)
         m_at += n * (wide ? 2 : 1);
         count -= n;
     }
+}
+
+QString recordUnicodeString(const RecordReader &reader, size_t at)
+{
+    if (reader.size() < at + 3)
+        return {};
+    const std::uint8_t *data = reader.data() + at;
+    const bool wide = (data[2] & 0x01) != 0;
+    const size_t count = std::min<size_t>(le16(data), (reader.size() - at - 3) / (wide ? 2 : 1));
+    QString text(qsizetype(count), Qt::Uninitialized);
+    for (size_t i = 0; i < count; ++i)
+        text[qsizetype(i)] = QChar(wide ? le16(data + 3 + 2 * i) : data[3 + i]);
+    return text;
 }
 
 QString readUnicodeString(ContinuedRecord &in, bool countIs16Bits, bool richAndPhonetic)

@@ -5,16 +5,10 @@
 #include <QString>
 
 #include <cstdint>
-#include <vector>
 
 // The records of a workbook stream (BIFF5 and BIFF8): a type, a length and a body of at most a
 // record's size, read one at a time, and the strings that may run on into CONTINUE records.
 namespace masters::tables::xls {
-
-// A fault of the workbook's content, told in the operator's words.
-struct XlsFault {
-    QString detail;
-};
 
 namespace record {
 constexpr std::uint16_t Formula = 0x0006;
@@ -40,6 +34,8 @@ constexpr std::uint16_t Array = 0x0221;
 constexpr std::uint16_t Table = 0x0236;
 constexpr std::uint16_t Rk = 0x027E;
 constexpr std::uint16_t Format = 0x041E;
+// FORMULA under the number of Excel 4, which some programs still write.
+constexpr std::uint16_t Formula4 = 0x0406;
 constexpr std::uint16_t SharedFormula = 0x04BC;
 constexpr std::uint16_t Bof = 0x0809;
 // The BOF records of Excel 2, 3 and 4.
@@ -71,7 +67,9 @@ public:
     int peekType();
 
     std::uint16_t type() const { return m_type; }
-    const std::uint8_t *data() const { return m_body.data(); }
+    // The body, where it lies in the stream's buffer: valid until the next record is read or
+    // peeked at.
+    const std::uint8_t *data() const { return m_data; }
     size_t size() const { return m_size; }
     // Throws unless the current record holds at least size bytes.
     void need(size_t size) const;
@@ -80,7 +78,7 @@ private:
     XlsStream &m_stream;
     std::uint16_t m_type = 0;
     size_t m_size = 0;
-    std::vector<std::uint8_t> m_body = std::vector<std::uint8_t>(0x10000);
+    const std::uint8_t *m_data = nullptr;
 };
 
 // Text of a record that may run on into the CONTINUE records after it, read byte by byte from a
@@ -107,6 +105,11 @@ private:
     RecordReader &m_reader;
     size_t m_at;
 };
+
+// A BIFF8 string (a 16-bit count, a flags byte, the characters) from a position of a record that
+// never runs on (a LABEL, a FORMAT): as many of its characters as the record holds, as Excel reads
+// a record whose count overstates its text. Empty when the record ends before the flags.
+QString recordUnicodeString(const RecordReader &reader, size_t at);
 
 // A BIFF8 string (a byte or 16-bit character count, a flags byte, then, when the flags say so, the
 // counts of its rich text runs and phonetic data, the characters, the runs and the phonetic data),

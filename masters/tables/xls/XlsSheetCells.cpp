@@ -2,7 +2,10 @@
 
 #include "masters/tables/SheetRows.h"
 
+#include <algorithm>
 #include <cmath>
+#include <deque>
+#include <vector>
 
 namespace masters::tables::xls {
 namespace {
@@ -10,6 +13,8 @@ namespace {
 // Excel 97 to 2003 and Excel 5 and 95 sheets end at column IV.
 constexpr int MaxColumns = 256;
 constexpr std::uint16_t WorksheetKind = 0x0010;
+// The cells of a sheet out of row order are gathered and sorted within this many bytes.
+constexpr size_t MaxGatheredBytes = 64u << 20;
 
 QString cellName(int row, int column)
 {
@@ -40,12 +45,58 @@ double rkNumber(std::uint32_t rk)
     return rk & 0x01 ? value / 100 : value;
 }
 
+// The cells of a sheet whose records do not come in row order, kept until the sheet is read and
+// then handed on in row order, each row's in column order; of two cells at one place the later
+// stands, as in Excel.
+class GatheredCells {
+public:
+    void add(int row, int column, const XlsCell &cell)
+    {
+        m_bytes += sizeof(XlsCell) + sizeof(std::uint64_t) + size_t(cell.text.size()) * sizeof(QChar);
+        if (m_bytes > MaxGatheredBytes)
+            throw XlsFault{
+                QStringLiteral("行の順に並んでいないセルが%1MBを超えています").arg(MaxGatheredBytes >> 20)};
+        // Row and column above the place in the records, so equal places keep their order.
+        m_keys.push_back(std::uint64_t(row) << 40 | std::uint64_t(column) << 32 | m_cells.size());
+        m_cells.push_back(cell);
+    }
+
+    void handOn(const XlsCellHandler &onCell)
+    {
+        std::sort(m_keys.begin(), m_keys.end());
+        for (size_t i = 0; i < m_keys.size(); ++i) {
+            const std::uint64_t place = m_keys[i] >> 32;
+            if (i + 1 < m_keys.size() && m_keys[i + 1] >> 32 == place)
+                continue;
+            if (!onCell(int(place >> 8), int(place & 0xFF), m_cells[size_t(m_keys[i] & 0xFFFFFFFF)]))
+                return;
+        }
+    }
+
+private:
+    std::deque<XlsCell> m_cells; // no copying as it grows
+    std::vector<std::uint64_t> m_keys;
+    size_t m_bytes = 0;
+};
+
 class SheetReader {
 public:
-    SheetReader(XlsWorkbook &book, const XlsCellHandler &onCell)
-        : m_book(book), m_reader(book.stream()), m_onCell(onCell)
+    enum class Mode {
+        // Only whether the cells come in row order, and each row's in column order.
+        CheckOrder,
+        // Each cell to the handler as its record comes.
+        Stream,
+        // Every cell into the gathered ones.
+        Gather,
+    };
+
+    SheetReader(XlsWorkbook &book, Mode mode, const XlsCellHandler &onCell)
+        : m_book(book), m_reader(book.stream()), m_mode(mode), m_onCell(onCell)
     {
     }
+
+    bool inOrder() const { return m_inOrder; }
+    GatheredCells &gathered() { return m_gathered; }
 
     void read(std::uint32_t offset)
     {
@@ -71,9 +122,7 @@ public:
                     continue;
                 m_pendingString = false;
                 if (type == record::String) {
-                    m_cell.type = XlsCell::Text;
-                    m_cell.text = stringResult();
-                    if (!m_cell.text.isEmpty() && !m_onCell(m_row, m_column, m_cell))
+                    if (!text(stringResult()))
                         return;
                     continue;
                 }
@@ -104,13 +153,24 @@ private:
             throw XlsFault{QStringLiteral("行%1の列番号%2が正しくありません").arg(m_row + 1).arg(column + 1)};
     }
 
+    // m_cell at m_row and m_column, to the handler or into the gathered cells.
+    bool deliver()
+    {
+        if (m_mode == Mode::Gather) {
+            m_gathered.add(m_row, m_column, m_cell);
+            return true;
+        }
+        return m_onCell(m_row, m_column, m_cell);
+    }
+
     bool number(double value)
     {
+        // No program writes these: the file is damaged.
         if (!std::isfinite(value))
-            return true;
+            throw XlsFault{QStringLiteral("セル%1の数値が正しくありません").arg(cellName(m_row, m_column))};
         m_cell.type = XlsCell::Number;
         m_cell.number = value;
-        return m_onCell(m_row, m_column, m_cell);
+        return deliver();
     }
 
     bool text(const QString &value)
@@ -119,31 +179,73 @@ private:
             return true;
         m_cell.type = XlsCell::Text;
         m_cell.text = value;
-        return m_onCell(m_row, m_column, m_cell);
+        return deliver();
     }
 
-    // The text of a LABEL or RSTRING record (from at on), or of a STRING record (at 0).
-    QString recordText(size_t at)
+    // The text of a LABEL or RSTRING record, read from the record alone: when its count
+    // overstates the text, the text is what the record holds.
+    QString cellText()
+    {
+        if (m_book.biff8())
+            return recordUnicodeString(m_reader, 6);
+        const size_t length = std::min<size_t>(le16(m_reader.data() + 6), m_reader.size() - 8);
+        return m_book.codePage().decode(
+            QByteArrayView(reinterpret_cast<const char *>(m_reader.data() + 8), qsizetype(length)));
+    }
+
+    // A formula's text result: a STRING record, which may run on into CONTINUE records.
+    QString stringResult()
     {
         if (m_book.biff8()) {
-            ContinuedRecord in(m_reader, at);
+            ContinuedRecord in(m_reader, 0);
             return readUnicodeString(in, true, false);
         }
-        m_reader.need(at + 2);
-        // Excel 5 counts a STRING record's text in characters, a cell's in bytes: the record holds
-        // the text alone, so it is all of the record.
-        const size_t length = at == 0 ? m_reader.size() - 2 : le16(m_reader.data() + at);
-        m_reader.need(at + 2 + length);
-        return m_book.codePage().decode(
-            QByteArrayView(reinterpret_cast<const char *>(m_reader.data() + at + 2), qsizetype(length)));
+        // Excel 5 counts a STRING record's text in characters, not bytes: the record holds the
+        // text alone, so it is all of the record.
+        m_reader.need(2);
+        return m_book.codePage().decode(QByteArrayView(reinterpret_cast<const char *>(m_reader.data() + 2),
+                                                       qsizetype(m_reader.size() - 2)));
     }
 
-    QString stringResult() { return recordText(0); }
+    // Whether the cell record of this type, at its place, comes after every cell before it.
+    bool inOrderAfterLast(std::uint16_t type)
+    {
+        if (m_reader.size() < 4)
+            return true; // too short to be placed: the read of its value says so
+        const std::uint8_t *data = m_reader.data();
+        const int row = le16(data);
+        const int first = le16(data + 2);
+        const int last =
+            type == record::MulRk && m_reader.size() >= 6 ? first + int(m_reader.size() - 6) / 6 - 1 : first;
+        const qint64 place = qint64(row) * 0x10000 + first;
+        if (place <= m_lastPlace) {
+            m_inOrder = false;
+            return false;
+        }
+        m_lastPlace = qint64(row) * 0x10000 + std::max(first, last);
+        return true;
+    }
 
     // False when the handler stopped the read.
     bool cell(std::uint16_t type)
     {
         const std::uint8_t *data = m_reader.data();
+        if (m_mode == Mode::CheckOrder) {
+            switch (type) {
+            case record::Number:
+            case record::Rk:
+            case record::MulRk:
+            case record::Label:
+            case record::RString:
+            case record::LabelSst:
+            case record::BoolErr:
+            case record::Formula:
+            case record::Formula4:
+                return inOrderAfterLast(type);
+            default:
+                return true;
+            }
+        }
         switch (type) {
         case record::Number:
             position(14);
@@ -167,7 +269,7 @@ private:
         case record::Label:
         case record::RString:
             position(8);
-            return text(recordText(6));
+            return text(cellText());
         case record::LabelSst: {
             position(10);
             const std::uint32_t index = le32(data + 6);
@@ -184,8 +286,9 @@ private:
                 return true;
             m_cell.type = XlsCell::Boolean;
             m_cell.number = data[6] != 0 ? 1 : 0;
-            return m_onCell(m_row, m_column, m_cell);
+            return deliver();
         case record::Formula:
+        case record::Formula4:
             position(14);
             if (data[12] != 0xFF || data[13] != 0xFF)
                 return number(le64Double(data + 6));
@@ -196,7 +299,7 @@ private:
             case 1:
                 m_cell.type = XlsCell::Boolean;
                 m_cell.number = data[8] != 0 ? 1 : 0;
-                return m_onCell(m_row, m_column, m_cell);
+                return deliver();
             default: // an error, or an empty text
                 return true;
             }
@@ -207,11 +310,15 @@ private:
 
     XlsWorkbook &m_book;
     RecordReader m_reader;
+    Mode m_mode;
     const XlsCellHandler &m_onCell;
     int m_row = 0;
     int m_column = 0;
     XlsCell m_cell;
     bool m_pendingString = false;
+    qint64 m_lastPlace = -1; // row and column of the last cell, for the check of their order
+    bool m_inOrder = true;
+    GatheredCells m_gathered;
 };
 
 } // namespace
@@ -223,7 +330,19 @@ bool readSheetCells(XlsWorkbook &book, const QString &sheet, const XlsCellHandle
         return false;
     const auto sheetError = [&](const QString &detail) { return sheetReadError(sheet, detail); };
     try {
-        SheetReader(book, onCell).read(found->offset);
+        // Cells in row order, as Excel and most programs write them, go on as they come; a sheet
+        // whose cells come in another order is learnt by a first look, and its cells are sorted.
+        std::optional<bool> inOrder = book.cellsInRowOrder(found->offset);
+        if (!inOrder) {
+            SheetReader look(book, SheetReader::Mode::CheckOrder, onCell);
+            look.read(found->offset);
+            inOrder = look.inOrder();
+            book.setCellsInRowOrder(found->offset, *inOrder);
+        }
+        SheetReader reader(book, *inOrder ? SheetReader::Mode::Stream : SheetReader::Mode::Gather, onCell);
+        reader.read(found->offset);
+        if (!*inOrder)
+            reader.gathered().handOn(onCell);
     } catch (const XlsFault &fault) {
         error = sheetError(fault.detail);
         return false;

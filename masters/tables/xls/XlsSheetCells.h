@@ -6,11 +6,14 @@
 
 #include <functional>
 
-// The cells of an .xls worksheet as their values, in the order of its records: numbers (NUMBER,
-// RK, MULRK) with their cell format, texts (LABEL, LABELSST, RSTRING), booleans, and the cached
-// result of every formula (a number, the text of the STRING record after it, a boolean). An error
-// value, an empty text and a blank are no value. Nothing of the sheet is held beyond the record
-// being read, whatever its DIMENSIONS record claims.
+// The cells of an .xls worksheet as their values, in row order and each row's in column order:
+// numbers (NUMBER, RK, MULRK) with their cell format, texts (LABEL, LABELSST, RSTRING), booleans,
+// and the cached result of every formula (a number, the text of the STRING record after it, a
+// boolean). An error value, an empty text and a blank are no value. A sheet whose records come in
+// that order, as Excel writes them, is read as it comes, nothing of it held beyond the record being
+// read whatever its DIMENSIONS record claims; one whose records come in another order is first
+// looked through once, then its cells are gathered (up to a bound) and sorted, the later of two
+// cells at one place standing, as in Excel.
 namespace masters::tables::xls {
 
 struct XlsCell {

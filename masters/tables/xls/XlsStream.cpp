@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>
@@ -28,17 +29,20 @@ struct Unref {
 };
 template <typename T> using GsfHandle = std::unique_ptr<T, Unref>;
 
-// The error's message, freed.
-QString takeMessage(GError *error)
+// What the operator is told when the file cannot be opened: the system's reason in Japanese.
+QString openFailure(QFileDevice::FileError error)
 {
-    if (!error)
-        return QStringLiteral("原因不明");
-    const QString message = QString::fromUtf8(error->message);
-    g_error_free(error);
-    return message;
+    return error == QFileDevice::PermissionsError ? QStringLiteral("ファイルを読む権限がありません")
+                                                  : QStringLiteral("ファイルを開けません");
 }
 
 } // namespace
+
+const QString &encryptedText()
+{
+    static const QString text = QStringLiteral("パスワードで暗号化されています");
+    return text;
+}
 
 struct XlsStream::Handles {
     GsfHandle<GsfInput> file;
@@ -52,6 +56,7 @@ XlsStream::~XlsStream() = default;
 bool XlsStream::open(const QString &path, QString &detail)
 {
     m_handles.reset();
+    m_name.clear();
     m_buffer.clear();
     m_start = 0;
     m_position = 0;
@@ -59,7 +64,7 @@ bool XlsStream::open(const QString &path, QString &detail)
     {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
-            detail = file.errorString();
+            detail = openFailure(file.error());
             return false;
         }
         const QByteArray head = file.read(8);
@@ -75,15 +80,20 @@ bool XlsStream::open(const QString &path, QString &detail)
     static const bool initialised = (gsf_init(), true);
     Q_UNUSED(initialised);
     auto handles = std::make_unique<Handles>();
+    // libgsf's own messages are in English: the operator is told what failed, in Japanese.
     GError *error = nullptr;
     handles->file.reset(gsf_input_stdio_new(QFile::encodeName(path).constData(), &error));
+    if (error)
+        g_error_free(std::exchange(error, nullptr));
     if (!handles->file) {
-        detail = takeMessage(error);
+        detail = openFailure(QFileDevice::OpenError);
         return false;
     }
     handles->container.reset(gsf_infile_msole_new(handles->file.get(), &error));
+    if (error)
+        g_error_free(error);
     if (!handles->container) {
-        detail = QStringLiteral("複合文書が壊れています: %1").arg(takeMessage(error));
+        detail = QStringLiteral("ファイルが壊れています: 複合文書の構造が正しくありません");
         return false;
     }
     // A workbook saved for Excel 5 and 97 at once holds both streams; the later one holds more.
@@ -102,12 +112,15 @@ bool XlsStream::open(const QString &path, QString &detail)
             encrypted = true;
     }
     if (encrypted && workbook < 0 && book < 0) {
-        detail = QStringLiteral("パスワードで暗号化されています");
+        detail = encryptedText();
         return false;
     }
     const int chosen = workbook >= 0 ? workbook : book;
-    if (chosen >= 0)
+    if (chosen >= 0) {
+        const char *name = gsf_infile_name_by_index(handles->container.get(), chosen);
+        m_name = name ? QString::fromUtf8(name) : QString();
         handles->stream.reset(gsf_infile_child_by_index(handles->container.get(), chosen));
+    }
     // A storage of that name is no stream.
     if (!handles->stream || (GSF_IS_INFILE(handles->stream.get()) &&
                              gsf_infile_num_children(GSF_INFILE(handles->stream.get())) >= 0)) {
@@ -150,26 +163,14 @@ bool XlsStream::fill(size_t wanted)
         size_t(std::min<gsf_off_t>(std::max<gsf_off_t>(left, 0), gsf_off_t(std::max(chunk, wanted) - have)));
     if (take > 0) {
         m_buffer.resize(have + take);
-        // A broken sector chain reads as the end of the stream.
-        if (!gsf_input_read(m_handles->stream.get(), take, m_buffer.data() + have))
+        // A sector chain that breaks off before the stream's stated size.
+        if (!gsf_input_read(m_handles->stream.get(), take, m_buffer.data() + have)) {
             m_buffer.resize(have);
+            throw XlsFault{
+                QStringLiteral("ファイルが壊れています: ストリーム「%1」を読めません").arg(m_name)};
+        }
     }
     return m_buffer.size() >= wanted;
-}
-
-size_t XlsStream::read(std::uint8_t *data, size_t size)
-{
-    size_t done = 0;
-    while (done < size) {
-        if (m_start == m_buffer.size() && !fill(1))
-            break;
-        const size_t n = std::min(size - done, m_buffer.size() - m_start);
-        std::memcpy(data + done, m_buffer.data() + m_start, n);
-        m_start += n;
-        done += n;
-        m_position += n;
-    }
-    return done;
 }
 
 size_t XlsStream::peek(std::uint8_t *data, size_t size)

@@ -10,6 +10,14 @@
 // chunks, so only a chunk of it is in memory at any time whatever its size.
 namespace masters::tables::xls {
 
+// A fault of the workbook's content or container, told in the operator's words.
+struct XlsFault {
+    QString detail;
+};
+
+// Why a workbook protected by a password cannot be read.
+const QString &encryptedText();
+
 class XlsStream {
 public:
     XlsStream();
@@ -26,16 +34,29 @@ public:
     std::uint64_t position() const { return m_position; }
     // False past the end.
     bool seek(std::uint64_t position);
-    // Up to size bytes; fewer only at the end of the stream (or when the container is damaged).
-    size_t read(std::uint8_t *data, size_t size);
-    // The next bytes without taking them; fewer than size only at the end.
+    // The next size bytes, taken, where they lie in the stream's buffer: valid until the stream is
+    // next viewed, peeked at or sought. Null, with nothing taken, when the stream ends before them
+    // (and possibly for no bytes at all, before the first read).
+    // A stream whose sectors cannot be read throws: the container is damaged.
+    const std::uint8_t *view(size_t size)
+    {
+        if (m_buffer.size() - m_start < size && !fill(size))
+            return nullptr;
+        const std::uint8_t *at = m_buffer.data() + m_start;
+        m_start += size;
+        m_position += size;
+        return at;
+    }
+    // The next bytes without taking them; fewer than size only at the end. Throws as view does.
     size_t peek(std::uint8_t *data, size_t size);
 
 private:
+    // Whether the buffer holds wanted bytes from m_start on, after reading more when it does not.
     bool fill(size_t wanted);
 
     struct Handles;
     std::unique_ptr<Handles> m_handles;
+    QString m_name; // of the stream, for the operator
     std::uint64_t m_size = 0;
     std::uint64_t m_position = 0; // of the next byte handed out
     std::vector<std::uint8_t> m_buffer;

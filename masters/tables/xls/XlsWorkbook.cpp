@@ -20,7 +20,6 @@ constexpr size_t MaxSheets = 4096;
 constexpr std::uint8_t WorksheetEntry = 0;
 
 const QString OldFormatText = QStringLiteral("Excel 4.0以前の形式のブックには対応していません");
-const QString EncryptedText = QStringLiteral("パスワードで暗号化されています");
 const QString CutShortText = QStringLiteral("ブックが壊れているか途中で切れています");
 
 } // namespace
@@ -39,6 +38,7 @@ bool XlsWorkbook::open(const QString &path, QString &error)
     m_strings.clear();
     m_stringStarts.clear();
     m_dates1904 = false;
+    m_cellOrder.clear();
     m_codePage.select(1252);
     if (!QFileInfo(path).isFile()) {
         error = QStringLiteral("ファイル「%1」がありません。").arg(path);
@@ -93,7 +93,7 @@ void XlsWorkbook::readGlobals()
         case record::Eof:
             break;
         case record::FilePass:
-            throw XlsFault{EncryptedText};
+            throw XlsFault{encryptedText()};
         case record::CodePage:
             reader.need(2);
             // Excel 97 and later write text with its own width, whatever this says.
@@ -105,12 +105,18 @@ void XlsWorkbook::readGlobals()
             m_dates1904 = le16(data) == 1;
             continue;
         case record::Format: {
-            reader.need(m_biff8 ? 5 : 3);
+            // A damaged format costs that format alone: its text as far as the record holds it,
+            // or General when not even its length is there.
+            if (reader.size() < 2)
+                continue;
             const int number = le16(data);
+            if (reader.size() < (m_biff8 ? 5u : 3u)) {
+                formatIsDate[number] = false;
+                continue;
+            }
             QString code;
             if (m_biff8) {
-                ContinuedRecord in(reader, 2);
-                code = readUnicodeString(in, true, false);
+                code = recordUnicodeString(reader, 2);
             } else {
                 const size_t length = std::min<size_t>(data[2], reader.size() - 3);
                 code = m_codePage.decode(
@@ -219,6 +225,12 @@ void XlsWorkbook::readSharedStrings(RecordReader &reader)
         m_strings.append(reinterpret_cast<const char16_t *>(text.constData()), size_t(text.size()));
         m_stringStarts.push_back(std::uint32_t(m_strings.size()));
     }
+}
+
+std::optional<bool> XlsWorkbook::cellsInRowOrder(std::uint32_t offset) const
+{
+    const auto known = m_cellOrder.find(offset);
+    return known != m_cellOrder.end() ? std::optional<bool>(known->second) : std::nullopt;
 }
 
 QString XlsWorkbook::sharedString(size_t index) const

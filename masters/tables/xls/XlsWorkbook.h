@@ -7,6 +7,8 @@
 #include <QString>
 
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,10 @@ public:
     size_t sharedStringCount() const { return m_stringStarts.empty() ? 0 : m_stringStarts.size() - 1; }
     QString sharedString(size_t index) const;
 
+    // Whether the cells of the sheet at this offset come in row order, once a read has looked.
+    std::optional<bool> cellsInRowOrder(std::uint32_t offset) const;
+    void setCellsInRowOrder(std::uint32_t offset, bool inOrder) { m_cellOrder[offset] = inOrder; }
+
     // "Excelファイル「book.xls」を読み込めません。(detail)"
     QString readError(const QString &detail) const;
 
@@ -65,6 +71,7 @@ private:
     std::vector<bool> m_xfIsDate;
     std::u16string m_strings;                  // one after the other
     std::vector<std::uint32_t> m_stringStarts; // each string's start, then the end of the last
+    std::map<std::uint32_t, bool> m_cellOrder; // by sheet offset
 };
 
 } // namespace masters::tables::xls

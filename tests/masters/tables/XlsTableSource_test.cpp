@@ -170,6 +170,126 @@ TEST(XlsReader, KnowsTheJapaneseBuiltInDateFormats)
                                  "2002/07/03", "4", "2002/07/05", "?", "2002/07/01", ""}));
 }
 
+// Excel places each cell by its row and column, whatever the order of the records: here cells
+// written column by column across two rows, and a sheet written last row first with cells that
+// come twice (the later one stands) and formulas under the record number of older versions.
+TEST(XlsReader, GivesTheRowsInRowOrderWhateverTheOrderOfTheCells)
+{
+    const Sheet books = readSheet(fixture("cells-column-order.xls"), QStringLiteral("Sheet"));
+    ASSERT_TRUE(books.ok) << books.error.toStdString();
+    EXPECT_EQ(books.columns,
+              columnsNamed({"Title",
+                            "MSKU",
+                            "ID",
+                            "ProductID",
+                            "ProductType",
+                            "Price",
+                            "Quantity",
+                            "Condition",
+                            "Note",
+                            "Rank",
+                            "PricePerUnit",
+                            "Supplier",
+                            "Date Purchased",
+                            "Min",
+                            "Max",
+                            "Expedited shipping",
+                            "Ship internationally",
+                            "Tax Code",
+                            "Low MF price",
+                            "MF Fee",
+                            "Ticket Number",
+                            "Shipping Template"},
+                           {false, false, false, false, false, true, true, false, false, true, true}));
+    const QList<QStringList> bookRows = {
+        {"Administering Medications",
+         "ScoutBob-0163",
+         "9780073374376",
+         "0073374377",
+         "ASIN",
+         "10",
+         "1",
+         "UsedGood",
+         "[Solid Condition Paperback.  Cover may have wear.  May contain markings or highlighting.  May not "
+         "include disc/access code.] ",
+         "758672",
+         "2",
+         "",
+         "",
+         "1",
+         "10000",
+         "",
+         "",
+         "",
+         "",
+         "",
+         "",
+         ""},
+    };
+    EXPECT_EQ(books.rows, bookRows);
+
+    const Sheet reversed = readSheet(madeWorkbook("rows-reversed.xls"), QStringLiteral("S"));
+    ASSERT_TRUE(reversed.ok) << reversed.error.toStdString();
+    EXPECT_EQ(reversed.columns, columnsNamed({"コード", "名前", "数量"}, {false, false, true}));
+    const QList<QStringList> reversedRows = {
+        {"b", "新しい", "2.25"},
+        {"合計", "True", "3.5"},
+        {"7", "8", "9.25"},
+    };
+    EXPECT_EQ(reversed.rows, reversedRows);
+
+    const Sheet formulas = readSheet(madeWorkbook("rows-reversed.xls"), QStringLiteral("F"));
+    ASSERT_TRUE(formulas.ok) << formulas.error.toStdString();
+    EXPECT_EQ(formulas.columns, columnsNamed({"数", "文字", "真偽"}, {true, false, false}));
+    EXPECT_EQ(formulas.rows, (QList<QStringList>{{"12", "結果", "False"}}));
+}
+
+// A workbook whose one number format is cut short, one in a Mac code page, and text cells whose
+// stated length runs past their record (the text is what the record holds).
+TEST(XlsReader, ReadsSoundWorkbooksWithFlawsAtTheEdges)
+{
+    const Sheet filings = readSheet(fixture("format-cut-short.xls"), QStringLiteral("Sheet1"));
+    ASSERT_TRUE(filings.ok) << filings.error.toStdString();
+    ASSERT_EQ(filings.columns.size(), 15);
+    EXPECT_EQ(
+        filings.columns.first().name,
+        QStringLiteral("                                                        TABLE F-2 BY FILING MONTH"));
+    ASSERT_EQ(filings.rows.size(), 18);
+    EXPECT_EQ(filings.rows.at(5),
+              (QStringList{"200504", "167943", "132890", "562", "39", "34444", "3045", "2127", "486", "39",
+                           "385", "164898", "130763", "76", "34059"}));
+    EXPECT_EQ(filings.rows.last(),
+              (QStringList{"TOTAL", "1794795", "1432074", "6497", "366", "355756", "35292", "24942", "5701",
+                           "366", "4185", "1759503", "1407132", "796", "351571"}));
+
+    QString error;
+    EXPECT_EQ(sheetNames(fixture("mac-central-european.xls"), error), QStringList{"Ärkusz1"})
+        << error.toStdString();
+    const Sheet cars = readSheet(fixture("mac-central-european.xls"), QStringLiteral("Ärkusz1"));
+    ASSERT_TRUE(cars.ok) << cars.error.toStdString();
+    EXPECT_EQ(cars.columns, columnsNamed({"NumerPolisy", "NumerWyceny", "NrRejestracyjny", "VIN",
+                                          "RodzajPojazdu", "Marka", "Model", "Przebieg", "Ładowność",
+                                          "PojemnoscSilnika", "MocSilnika", "RodzajPaliwa", "LiczbaMiejsc",
+                                          "RokProdukcji", "DataPierwszejRejestracji", "WycenaPojazdu"},
+                                         {false, false, false, false, false, false, false, true, true, true,
+                                          true, false, true, true, false, true}));
+    const QList<QStringList> carRows = {
+        {"JG1Y1250043", "0000001", "NO7963M", "WK0S0002400189599", "", "", "", "0", "", "", "", "", "", "",
+         "", "11000"},
+        {"220695536930", "0000002", "WB2581K", "TMBAG7NE7F0136678", "osobowy", "SKODA", "Octavia", "0", "0",
+         "1598", "77", "", "5", "2014", "2014-12-17", "12000"},
+    };
+    EXPECT_EQ(cars.rows, carRows);
+
+    for (const char *name : {"label-overrun.xls", "label-overrun-biff5.xls"}) {
+        SCOPED_TRACE(name);
+        const Sheet labels = readSheet(madeWorkbook(name), QStringLiteral("S"));
+        EXPECT_TRUE(labels.ok) << labels.error.toStdString();
+        EXPECT_EQ(labels.columns, columnsNamed({"名前", "値"}, {false, true}));
+        EXPECT_EQ(labels.rows, (QList<QStringList>{{"abcd", "5"}}));
+    }
+}
+
 long peakKiB()
 {
     rusage usage{};
@@ -251,6 +371,20 @@ TEST(XlsReader, RefusesWorkbooksItCannotReadAndSaysWhy)
          "シート「S」を読み込めません。(ブックが壊れているか途中で切れています)"},
         {madeWorkbook("damaged-sst-index.xls"), true,
          "シート「S」を読み込めません。(セルA3の共有文字列の番号「7」が正しくありません)"},
+        {madeWorkbook("damaged-infinite-number.xls"), true,
+         "シート「S」を読み込めません。(セルB7の数値が正しくありません)"},
+        {madeWorkbook("damaged-nan-rk.xls"), true,
+         "シート「S」を読み込めません。(セルC3の数値が正しくありません)"},
+        {madeWorkbook("damaged-infinite-formula.xls"), true,
+         "シート「S」を読み込めません。(セルA4の数値が正しくありません)"},
+        {madeWorkbook("damaged-chain.xls"), false,
+         "Excelファイル「damaged-chain.xls」を読み込めません。(ファイルが壊れています: "
+         "ストリーム「Workbook」を読めません)"},
+        {madeWorkbook("damaged-container.xls"), false,
+         "Excelファイル「damaged-container.xls」を読み込めません。(ファイルが壊れています: "
+         "複合文書の構造が正しくありません)"},
+        {madeWorkbook("rows-reversed-large.xls"), true,
+         "シート「S」を読み込めません。(行の順に並んでいないセルが64MBを超えています)"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.path.toStdString());
