@@ -93,7 +93,7 @@ bool XlsStream::open(const QString &path, QString &detail)
     if (error)
         g_error_free(error);
     if (!handles->container) {
-        detail = QStringLiteral("ファイルが壊れています: 複合文書の構造が正しくありません");
+        detail = QStringLiteral("ファイルが壊れています。複合文書の構造が正しくありません");
         return false;
     }
     // A workbook saved for Excel 5 and 97 at once holds both streams; the later one holds more.
@@ -167,7 +167,7 @@ bool XlsStream::fill(size_t wanted)
         if (!gsf_input_read(m_handles->stream.get(), take, m_buffer.data() + have)) {
             m_buffer.resize(have);
             throw XlsFault{
-                QStringLiteral("ファイルが壊れています: ストリーム「%1」を読めません").arg(m_name)};
+                QStringLiteral("ファイルが壊れています。ストリーム「%1」を読めません").arg(m_name)};
         }
     }
     return m_buffer.size() >= wanted;

@@ -378,10 +378,10 @@ TEST(XlsReader, RefusesWorkbooksItCannotReadAndSaysWhy)
         {madeWorkbook("damaged-infinite-formula.xls"), true,
          "シート「S」を読み込めません。(セルA4の数値が正しくありません)"},
         {madeWorkbook("damaged-chain.xls"), false,
-         "Excelファイル「damaged-chain.xls」を読み込めません。(ファイルが壊れています: "
+         "Excelファイル「damaged-chain.xls」を読み込めません。(ファイルが壊れています。"
          "ストリーム「Workbook」を読めません)"},
         {madeWorkbook("damaged-container.xls"), false,
-         "Excelファイル「damaged-container.xls」を読み込めません。(ファイルが壊れています: "
+         "Excelファイル「damaged-container.xls」を読み込めません。(ファイルが壊れています。"
          "複合文書の構造が正しくありません)"},
         {madeWorkbook("rows-reversed-large.xls"), true,
          "シート「S」を読み込めません。(行の順に並んでいないセルが64MBを超えています)"},
