@@ -9,7 +9,10 @@
 #include <QFileInfo>
 
 #include <mdbtools.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -42,6 +45,12 @@ public:
             auto *entry = static_cast<MdbCatalogEntry *>(g_ptr_array_index(m_mdb->catalog, i));
             if (entry->object_type == MDB_TABLE && !mdb_is_system_table(entry))
                 names.append(QString::fromUtf8(entry->object_name));
+        }
+        // The list is a table of its own. Cut short, it still names the tables on the pages that are
+        // left, each then read whole or refused; one that names none is no list.
+        if (names.isEmpty() && !m_catalogWhole) {
+            error = cutCatalogText();
+            return false;
         }
         return true;
     }
@@ -85,6 +94,11 @@ public:
             values.clear();
             for (unsigned int i = 0; ok && i < count; ++i) {
                 const access::ColumnPlan &plan = plans[i];
+                if (!longValueWithinFile(plan, *column(def, i))) {
+                    error = access::cutTableText(table);
+                    ok = false;
+                    break;
+                }
                 if (plan.read == access::ColumnRead::Library) {
                     values.append(lengths[i] > 0 ? render(plan.type, buffers[i].data(), lengths[i])
                                                  : QString());
@@ -121,14 +135,54 @@ private:
         }
         useOwnConverters();
         mdb_set_boolean_fmt_numbers(m_mdb);
+        const QString name = QFileInfo(m_path).fileName();
+        struct stat file {};
+        if (fstat(fileno(m_mdb->f->stream), &file) != 0) {
+            error = QStringLiteral("Accessファイル「%1」を開けません。").arg(name);
+            return close();
+        }
+        m_pageCount = quint32(std::min<qint64>(file.st_size / m_mdb->fmt->pg_size, UINT32_MAX));
+        m_catalogWhole = catalogWithinFile();
         if (!mdb_read_catalog(m_mdb, MDB_ANY)) {
-            error = QStringLiteral("Accessファイル「%1」のテーブル一覧を読めません。")
-                        .arg(QFileInfo(m_path).fileName());
-            mdb_close(m_mdb);
-            m_mdb = nullptr;
-            return false;
+            error = m_catalogWhole
+                        ? QStringLiteral("Accessファイル「%1」のテーブル一覧を読めません。").arg(name)
+                        : cutCatalogText();
+            return close();
         }
         return true;
+    }
+
+    QString cutCatalogText() const
+    {
+        return QStringLiteral("Accessファイル「%1」は途中で切れているため、テーブル一覧を読めません。")
+            .arg(QFileInfo(m_path).fileName());
+    }
+
+    bool close()
+    {
+        mdb_close(m_mdb);
+        m_mdb = nullptr;
+        return false;
+    }
+
+    // Whether the table that lists the others, on the page the library reads it from, lies within the
+    // file. A definition the library cannot read is left to its own reading of the list.
+    bool catalogWithinFile()
+    {
+        constexpr quint32 CatalogPage = 2;
+        if (CatalogPage >= m_pageCount)
+            return false;
+        MdbCatalogEntry catalog{};
+        catalog.mdb = m_mdb;
+        catalog.object_type = MDB_TABLE;
+        catalog.table_pg = CatalogPage;
+        qstrncpy(catalog.object_name, "MSysObjects", sizeof catalog.object_name);
+        MdbTableDef *def = mdb_read_table(&catalog);
+        if (!def)
+            return true;
+        const bool within = access::tablePagesWithin(def, m_pageCount);
+        mdb_free_tabledef(def);
+        return within;
     }
 
     // Text always as UTF-8, whatever the environment asks of the library; a Jet 3 file's text by
@@ -168,10 +222,26 @@ private:
     {
         if (!open(error))
             return nullptr;
-        QByteArray name = table.toUtf8();
-        MdbTableDef *def = mdb_read_table_by_name(m_mdb, name.data(), MDB_TABLE);
+        const QByteArray name = table.toUtf8();
+        MdbCatalogEntry *entry = nullptr;
+        // By name in any letter case, as the library finds a table.
+        for (unsigned int i = 0; !entry && i < m_mdb->num_catalog; ++i) {
+            auto *candidate = static_cast<MdbCatalogEntry *>(g_ptr_array_index(m_mdb->catalog, i));
+            if (candidate->object_type == MDB_TABLE && g_ascii_strcasecmp(candidate->object_name, name) == 0)
+                entry = candidate;
+        }
+        if (entry && entry->table_pg >= m_pageCount) {
+            error = access::cutTableText(table);
+            return nullptr;
+        }
+        MdbTableDef *def = entry ? mdb_read_table(entry) : nullptr;
         if (!def) {
             error = QStringLiteral("テーブル「%1」がありません。").arg(table);
+            return nullptr;
+        }
+        if (!access::tablePagesWithin(def, m_pageCount)) {
+            mdb_free_tabledef(def);
+            error = access::cutTableText(table);
             return nullptr;
         }
         if (!mdb_read_columns(def)) {
@@ -215,6 +285,16 @@ private:
             }
         }
         return true;
+    }
+
+    // Whether a long text of the row just fetched lies within the file: the library reads a value
+    // on a page past the end as empty.
+    bool longValueWithinFile(const access::ColumnPlan &plan, const MdbColumn &col) const
+    {
+        if (plan.type != access::MemoType || plan.read == access::ColumnRead::NoText)
+            return true;
+        const std::optional<QByteArrayView> bytes = access::storedBytes(m_mdb, col);
+        return !bytes || access::longValueWithin(m_mdb, *bytes, m_pageCount);
     }
 
     // The value of a column the library does not turn into text, from the row just fetched.
@@ -270,6 +350,9 @@ private:
 
     QString m_path;
     MdbHandle *m_mdb = nullptr;
+    // The whole pages of the file: a page the library would read from past them is not there.
+    quint32 m_pageCount = 0;
+    bool m_catalogWhole = true;
 };
 
 } // namespace

@@ -50,6 +50,16 @@ testing::AssertionResult readTable(const QString &path, const QString &name, Tab
     return testing::AssertionSuccess();
 }
 
+// Writes bytes as the file name in dir; the path, or empty on failure.
+QString writeCopy(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile copy(path);
+    if (!copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size() || !copy.flush())
+        return {};
+    return path;
+}
+
 // Column values keyed by the first column (the rows' order is the file's, not a key's).
 QMap<QString, QString> byKey(const Table &table, qsizetype column)
 {
@@ -246,11 +256,8 @@ TEST(AccessDatabases, AColumnOrAValueThatCannotBeReadRefusesTheTable)
         bytes.replace(at, c.damaged.size(), c.damaged);
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
-        const QString path = dir.filePath(QString::fromUtf8(c.file));
-        QFile copy(path);
-        ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
-        ASSERT_EQ(copy.write(bytes), bytes.size());
-        copy.close();
+        const QString path = writeCopy(dir, QString::fromUtf8(c.file), bytes);
+        ASSERT_FALSE(path.isEmpty());
 
         QString error;
         std::unique_ptr<TableSource> source = openTableReader(path, error);
@@ -272,6 +279,89 @@ TEST(AccessDatabases, AColumnOrAValueThatCannotBeReadRefusesTheTable)
         EXPECT_EQ(error, QString::fromUtf8(c.error));
         EXPECT_EQ(rows, 0);
     }
+}
+
+QString cutTableText(const QString &table)
+{
+    return QStringLiteral("テーブル「%1」は途中で切れているため、インポートできません。").arg(table);
+}
+
+// Copies of the sample as a copy stopped part way, or one written onto a full disk, leaves them: cut at
+// every page and at two points within a page. The library reads a page past the end as empty and stops
+// at the first it cannot read, as if the table ended there; each table is given as the whole file
+// gives it, or refused as cut, never with fewer rows.
+TEST(AccessDatabases, ACopyCutShortGivesEachTableWholeOrRefusesIt)
+{
+    const QString sample = QStringLiteral(HARBROOK_ACCESS_SAMPLE);
+    if (!QFile::exists(sample))
+        GTEST_SKIP() << "the Access sample is fetched by scripts/setup: " << HARBROOK_ACCESS_SAMPLE;
+    QFile file(sample);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QString error;
+    QStringList names;
+    ASSERT_TRUE(openTableReader(sample, error)->listTables(names, error)) << error.toStdString();
+    ASSERT_EQ(names.size(), 5);
+    QMap<QString, Table> whole;
+    for (const QString &name : names)
+        ASSERT_TRUE(readTable(sample, name, whole[name]));
+
+    constexpr qsizetype PageSize = 4096;
+    QList<qsizetype> sizes = {150'000, 200'000};
+    for (qsizetype size = 0; size <= bytes.size(); size += PageSize)
+        sizes.append(size);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    int given = 0;
+    int refused = 0;
+    for (const qsizetype size : sizes) {
+        SCOPED_TRACE(size);
+        const QString path = writeCopy(dir, QStringLiteral("cut-%1.mdb").arg(size), bytes.left(size));
+        ASSERT_FALSE(path.isEmpty());
+        QStringList listed;
+        error.clear();
+        std::unique_ptr<TableSource> source = openTableReader(path, error);
+        ASSERT_TRUE(source) << error.toStdString();
+        // The tables whose entries in the list are left, each read whole or refused; a list that names
+        // none is refused.
+        if (!source->listTables(listed, error)) {
+            EXPECT_FALSE(error.isEmpty());
+            continue;
+        }
+        EXPECT_FALSE(listed.isEmpty());
+        for (const QString &name : listed) {
+            EXPECT_TRUE(names.contains(name)) << name.toStdString();
+            Table table;
+            const testing::AssertionResult read = readTable(path, name, table);
+            if (read) {
+                ++given;
+                EXPECT_EQ(table.columns, whole[name].columns) << name.toStdString();
+                EXPECT_EQ(table.rows, whole[name].rows) << name.toStdString();
+            } else {
+                ++refused;
+                EXPECT_EQ(read.message(), cutTableText(name).toStdString());
+            }
+        }
+    }
+    EXPECT_GT(given, 0);
+    EXPECT_GT(refused, 0);
+
+    // The cuts an operator met: "Veggie Salad" at 200,000 bytes and "Fruit Salad" at 150,000 gave none
+    // of their rows.
+    for (const auto &[size, name] : {std::pair{150'000, "Fruit Salad"}, std::pair{200'000, "Veggie Salad"}}) {
+        Table table;
+        const testing::AssertionResult read =
+            readTable(dir.filePath(QStringLiteral("cut-%1.mdb").arg(size)), QString::fromUtf8(name), table);
+        EXPECT_FALSE(read) << name;
+        EXPECT_EQ(read.message(), cutTableText(QString::fromUtf8(name)).toStdString());
+    }
+    // Cut before the first page of the list's rows, the file named no table and said nothing.
+    QStringList listed;
+    EXPECT_FALSE(
+        openTableReader(dir.filePath(QStringLiteral("cut-24576.mdb")), error)->listTables(listed, error));
+    EXPECT_EQ(
+        error,
+        QStringLiteral("Accessファイル「cut-24576.mdb」は途中で切れているため、テーブル一覧を読めません。"));
 }
 
 TEST(AccessDatabases, ReplicationIdsAsAccessShowsThem)
