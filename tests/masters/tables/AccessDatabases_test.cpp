@@ -5,13 +5,18 @@
 #include "masters/tables/SelectTableRules.h"
 #include "masters/tables/TableReaders.h"
 #include "masters/tables/TableSource.h"
+#include "masters/tables/access/AccessPages.h"
 #include "tests/masters/tables/TablePrinting.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
+
+#include <mdbtools.h>
 
 #include <ostream>
 
@@ -362,6 +367,58 @@ TEST(AccessDatabases, ACopyCutShortGivesEachTableWholeOrRefusesIt)
     EXPECT_EQ(
         error,
         QStringLiteral("Accessファイル「cut-24576.mdb」は途中で切れているため、テーブル一覧を読めません。"));
+}
+
+// A long text's 12-byte reference (its length and flags, then a page and row) against the whole pages of
+// the file: held in the row it leads nowhere, on a page of its own it names that page, and in a chain
+// of rows it names the first, each row starting with the page and row of the next.
+TEST(AccessDatabases, ALongTextLiesWithinTheFileWhenEveryPageItLeadsToDoes)
+{
+    const QString path = database("bigint.accdb");
+    MdbHandle *mdb = mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
+    ASSERT_NE(mdb, nullptr);
+    ASSERT_TRUE(mdb_read_catalog(mdb, MDB_TABLE));
+    MdbTableDef *table = mdb_read_table_by_name(mdb, const_cast<char *>("Table"), MDB_TABLE);
+    ASSERT_NE(table, nullptr);
+    ASSERT_TRUE(mdb_read_columns(table));
+    mdb_rewind_table(table);
+    ASSERT_TRUE(mdb_fetch_row(table));
+    // The table's first row read as a row of a chain: it starts with its column count and first value,
+    // which as the next link name a page far past the end.
+    const quint32 firstRow = table->cur_phys_pg << 8 | (table->cur_row - 1);
+    mdb_free_tabledef(table);
+    void *page = nullptr;
+    int start = 0;
+    size_t size = 0;
+    ASSERT_EQ(mdb_find_pg_row(mdb, int(firstRow), &page, &start, &size), 0);
+    ASSERT_GT(size, 8u);
+    const quint32 next = qFromLittleEndian<quint32>(static_cast<const char *>(page) + start);
+    const quint32 pages = quint32(QFileInfo(path).size() / mdb->fmt->pg_size);
+    ASSERT_LT(firstRow >> 8, pages);
+    ASSERT_GE(next >> 8, pages);
+
+    const struct {
+        const char *what;
+        quint32 lengthAndFlags;
+        quint32 pageRow;
+        quint32 pageCount;
+        bool within;
+    } cases[] = {
+        {"in the row", 0x80000000 | 5, 0xFFFFFF00, 1, true},
+        {"on a page there", 0x40000000 | 5, 9 << 8 | 1, 10, true},
+        {"on a page past the end", 0x40000000 | 5, 10 << 8 | 1, 10, false},
+        {"a chain from a page past the end", 5000, pages << 8, pages, false},
+        {"a chain ending in its first row", 4, firstRow, pages, true},
+        {"a chain going on past the end", 100000, firstRow, pages, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray reference(12, '\0');
+        qToLittleEndian(c.lengthAndFlags, reference.data());
+        qToLittleEndian(c.pageRow, reference.data() + 4);
+        EXPECT_EQ(access::longValueWithin(mdb, reference, c.pageCount), c.within);
+    }
+    mdb_close(mdb);
 }
 
 TEST(AccessDatabases, ReplicationIdsAsAccessShowsThem)
