@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 
 #include <mdbtools.h>
 #include <sys/stat.h>
@@ -165,24 +166,63 @@ private:
         return false;
     }
 
-    // Whether the table that lists the others, on the page the library reads it from, lies within the
-    // file. A definition the library cannot read is left to its own reading of the list.
+    // The table that lists the others, where the library reads it from; nothing when it cannot be read.
+    MdbTableDef *readCatalog()
+    {
+        m_catalog = MdbCatalogEntry{};
+        m_catalog.mdb = m_mdb;
+        m_catalog.object_type = MDB_TABLE;
+        m_catalog.table_pg = CatalogPage;
+        qstrncpy(m_catalog.object_name, "MSysObjects", sizeof m_catalog.object_name);
+        return CatalogPage < m_pageCount ? mdb_read_table(&m_catalog) : nullptr;
+    }
+
+    // Whether the list of tables lies within the file. One the library cannot read is left to its own
+    // reading of the list.
     bool catalogWithinFile()
     {
-        constexpr quint32 CatalogPage = 2;
         if (CatalogPage >= m_pageCount)
             return false;
-        MdbCatalogEntry catalog{};
-        catalog.mdb = m_mdb;
-        catalog.object_type = MDB_TABLE;
-        catalog.table_pg = CatalogPage;
-        qstrncpy(catalog.object_name, "MSysObjects", sizeof catalog.object_name);
-        MdbTableDef *def = mdb_read_table(&catalog);
-        if (!def)
+        MdbTableDef *catalog = readCatalog();
+        if (!catalog)
             return true;
-        const bool within = access::tablePagesWithin(def, m_pageCount);
-        mdb_free_tabledef(def);
+        const bool within = access::tablePagesWithin(catalog, m_pageCount);
+        mdb_free_tabledef(catalog);
         return within;
+    }
+
+    // Whether the table's properties, a long value in its row of the list of tables, lead to a page
+    // past the file's end: the library then reads the table as having none.
+    bool propertiesCut(const MdbTableDef *table)
+    {
+        MdbTableDef *catalog = readCatalog();
+        if (!catalog)
+            return false;
+        bool cut = false;
+        if (mdb_read_columns(catalog)) {
+            const MdbColumn *id = nullptr;
+            const MdbColumn *properties = nullptr;
+            for (unsigned int i = 0; i < catalog->num_cols; ++i) {
+                const MdbColumn *col = column(catalog, i);
+                if (g_ascii_strcasecmp(col->name, "Id") == 0)
+                    id = col;
+                else if (g_ascii_strcasecmp(col->name, "LvProp") == 0)
+                    properties = col;
+            }
+            mdb_rewind_table(catalog);
+            while (id && properties && mdb_fetch_row(catalog)) {
+                // A table's row holds the page of its definition in the low three bytes of its Id.
+                const std::optional<QByteArrayView> idBytes = access::storedBytes(m_mdb, *id);
+                if (!idBytes || idBytes->size() != 4 ||
+                    (qFromLittleEndian<quint32>(idBytes->data()) & 0x00FFFFFF) != table->entry->table_pg)
+                    continue;
+                const std::optional<QByteArrayView> stored = access::storedBytes(m_mdb, *properties);
+                cut = stored && !access::longValueWithin(m_mdb, *stored, m_pageCount);
+                break;
+            }
+        }
+        mdb_free_tabledef(catalog);
+        return cut;
     }
 
     // Text always as UTF-8, whatever the environment asks of the library; a Jet 3 file's text by
@@ -258,8 +298,8 @@ private:
     }
 
     // How each column is read; false (with the refusal) when one of them cannot be.
-    static bool planColumns(const QString &table, MdbTableDef *def, std::vector<access::ColumnPlan> &plans,
-                            QString &error)
+    bool planColumns(const QString &table, MdbTableDef *def, std::vector<access::ColumnPlan> &plans,
+                     QString &error)
     {
         const std::optional<QSet<int>> calculated = access::calculatedColumns(def);
         if (!calculated) {
@@ -276,11 +316,14 @@ private:
                 if (number)
                     resultType = type;
             }
-            plans.push_back(
-                access::planColumn(col->col_type, calculated->contains(col->col_num), resultType));
+            const bool isCalculated = calculated->contains(col->col_num);
+            plans.push_back(access::planColumn(col->col_type, isCalculated, resultType));
             if (plans.back().read == access::ColumnRead::Unreadable) {
-                error =
-                    access::unreadableColumnText(table, QString::fromUtf8(col->name), plans.back().typeName);
+                // A calculated column's result type is one of the table's properties.
+                error = isCalculated && !resultType && propertiesCut(def)
+                            ? access::cutTableText(table)
+                            : access::unreadableColumnText(table, QString::fromUtf8(col->name),
+                                                           plans.back().typeName);
                 return false;
             }
         }
@@ -353,6 +396,9 @@ private:
     // The whole pages of the file: a page the library would read from past them is not there.
     quint32 m_pageCount = 0;
     bool m_catalogWhole = true;
+    // The list of tables as the library reads it; a table read from it refers to it.
+    MdbCatalogEntry m_catalog{};
+    static constexpr quint32 CatalogPage = 2;
 };
 
 } // namespace

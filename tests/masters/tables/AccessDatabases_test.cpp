@@ -291,44 +291,38 @@ QString cutTableText(const QString &table)
     return QStringLiteral("テーブル「%1」は途中で切れているため、インポートできません。").arg(table);
 }
 
-// Copies of the sample as a copy stopped part way, or one written onto a full disk, leaves them: cut at
-// every page and at two points within a page. The library reads a page past the end as empty and stops
-// at the first it cannot read, as if the table ended there; each table is given as the whole file
-// gives it, or refused as cut, never with fewer rows.
-TEST(AccessDatabases, ACopyCutShortGivesEachTableWholeOrRefusesIt)
+// Copies of a database as a copy stopped part way, or one written onto a full disk, leaves them: cut at
+// every page, and at the sizes given, written into dir. The library reads a page past the end as empty
+// and stops at the first it cannot read, as if the table ended there; each table is given as the whole
+// file gives it, or refused as cut, never with fewer rows. A list of tables that names none is refused.
+void expectEachTableWholeOrRefused(const QString &path, qsizetype pageSize, QList<qsizetype> sizes,
+                                   const QTemporaryDir &dir)
 {
-    const QString sample = QStringLiteral(HARBROOK_ACCESS_SAMPLE);
-    if (!QFile::exists(sample))
-        GTEST_SKIP() << "the Access sample is fetched by scripts/setup: " << HARBROOK_ACCESS_SAMPLE;
-    QFile file(sample);
+    QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     QString error;
     QStringList names;
-    ASSERT_TRUE(openTableReader(sample, error)->listTables(names, error)) << error.toStdString();
-    ASSERT_EQ(names.size(), 5);
+    ASSERT_TRUE(openTableReader(path, error)->listTables(names, error)) << error.toStdString();
+    ASSERT_FALSE(names.isEmpty());
     QMap<QString, Table> whole;
     for (const QString &name : names)
-        ASSERT_TRUE(readTable(sample, name, whole[name]));
+        ASSERT_TRUE(readTable(path, name, whole[name]));
 
-    constexpr qsizetype PageSize = 4096;
-    QList<qsizetype> sizes = {150'000, 200'000};
-    for (qsizetype size = 0; size <= bytes.size(); size += PageSize)
+    for (qsizetype size = 0; size < bytes.size(); size += pageSize)
         sizes.append(size);
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
+    const QString suffix = QFileInfo(path).suffix();
     int given = 0;
     int refused = 0;
     for (const qsizetype size : sizes) {
         SCOPED_TRACE(size);
-        const QString path = writeCopy(dir, QStringLiteral("cut-%1.mdb").arg(size), bytes.left(size));
-        ASSERT_FALSE(path.isEmpty());
+        const QString copy =
+            writeCopy(dir, QStringLiteral("cut-%1.%2").arg(size).arg(suffix), bytes.left(size));
+        ASSERT_FALSE(copy.isEmpty());
         QStringList listed;
         error.clear();
-        std::unique_ptr<TableSource> source = openTableReader(path, error);
+        std::unique_ptr<TableSource> source = openTableReader(copy, error);
         ASSERT_TRUE(source) << error.toStdString();
-        // The tables whose entries in the list are left, each read whole or refused; a list that names
-        // none is refused.
         if (!source->listTables(listed, error)) {
             EXPECT_FALSE(error.isEmpty());
             continue;
@@ -337,7 +331,7 @@ TEST(AccessDatabases, ACopyCutShortGivesEachTableWholeOrRefusesIt)
         for (const QString &name : listed) {
             EXPECT_TRUE(names.contains(name)) << name.toStdString();
             Table table;
-            const testing::AssertionResult read = readTable(path, name, table);
+            const testing::AssertionResult read = readTable(copy, name, table);
             if (read) {
                 ++given;
                 EXPECT_EQ(table.columns, whole[name].columns) << name.toStdString();
@@ -350,6 +344,36 @@ TEST(AccessDatabases, ACopyCutShortGivesEachTableWholeOrRefusesIt)
     }
     EXPECT_GT(given, 0);
     EXPECT_GT(refused, 0);
+}
+
+// (calculated-columns.accdb is not among them: cut before its last page, the library's reading of the
+// list of tables allocates without end, which the reader program's memory limit ends.)
+TEST(AccessDatabases, ACopyCutShortGivesEachTableWholeOrRefusesIt)
+{
+    const struct {
+        const char *file;
+        qsizetype pageSize;
+    } cases[] = {{"bigint.accdb", 4096},
+                 {"emoticons.accdb", 4096},
+                 {"extended-dates.accdb", 4096},
+                 {"guids-jet3.mdb", 2048},
+                 {"old-dates.accdb", 4096}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        expectEachTableWholeOrRefused(database(c.file), c.pageSize, {}, dir);
+    }
+}
+
+TEST(AccessDatabases, ACopyOfTheSampleCutShortGivesEachTableWholeOrRefusesIt)
+{
+    const QString sample = QStringLiteral(HARBROOK_ACCESS_SAMPLE);
+    if (!QFile::exists(sample))
+        GTEST_SKIP() << "the Access sample is fetched by scripts/setup: " << HARBROOK_ACCESS_SAMPLE;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    expectEachTableWholeOrRefused(sample, 4096, {150'000, 200'000}, dir);
 
     // The cuts an operator met: "Veggie Salad" at 200,000 bytes and "Fruit Salad" at 150,000 gave none
     // of their rows.
@@ -361,6 +385,7 @@ TEST(AccessDatabases, ACopyCutShortGivesEachTableWholeOrRefusesIt)
         EXPECT_EQ(read.message(), cutTableText(QString::fromUtf8(name)).toStdString());
     }
     // Cut before the first page of the list's rows, the file named no table and said nothing.
+    QString error;
     QStringList listed;
     EXPECT_FALSE(
         openTableReader(dir.filePath(QStringLiteral("cut-24576.mdb")), error)->listTables(listed, error));
