@@ -35,16 +35,13 @@ struct Table {
 };
 
 // The table's columns and rows, or a failure with the reader's text.
-testing::AssertionResult readTable(const QString &path, const QString &name, Table &table)
+testing::AssertionResult readTable(TableSource &source, const QString &name, Table &table)
 {
     QString error;
-    std::unique_ptr<TableSource> source = openTableReader(path, error);
-    if (!source)
-        return testing::AssertionFailure() << error.toStdString();
-    if (!source->readColumns(name, table.columns, error))
+    if (!source.readColumns(name, table.columns, error))
         return testing::AssertionFailure() << error.toStdString();
     table.rows.clear();
-    if (!source->readRows(
+    if (!source.readRows(
             name,
             [&](const QStringList &row) {
                 table.rows.append(row);
@@ -53,6 +50,15 @@ testing::AssertionResult readTable(const QString &path, const QString &name, Tab
             error))
         return testing::AssertionFailure() << error.toStdString();
     return testing::AssertionSuccess();
+}
+
+testing::AssertionResult readTable(const QString &path, const QString &name, Table &table)
+{
+    QString error;
+    std::unique_ptr<TableSource> source = openTableReader(path, error);
+    if (!source)
+        return testing::AssertionFailure() << error.toStdString();
+    return readTable(*source, name, table);
 }
 
 // Writes bytes as the file name in dir; the path, or empty on failure.
@@ -331,7 +337,7 @@ void expectEachTableWholeOrRefused(const QString &path, qsizetype pageSize, QLis
         for (const QString &name : listed) {
             EXPECT_TRUE(names.contains(name)) << name.toStdString();
             Table table;
-            const testing::AssertionResult read = readTable(copy, name, table);
+            const testing::AssertionResult read = readTable(*source, name, table);
             if (read) {
                 ++given;
                 EXPECT_EQ(table.columns, whole[name].columns) << name.toStdString();
