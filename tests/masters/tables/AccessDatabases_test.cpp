@@ -452,6 +452,64 @@ TEST(AccessDatabases, ALongTextLiesWithinTheFileWhenEveryPageItLeadsToDoes)
     mdb_close(mdb);
 }
 
+// A table's usage map against the whole pages of the file. The map marks the data pages in itself (kind
+// 0: the first page, then a bit a page) or names pages of its own (kind 1), each marking a stretch of
+// pages (32,736 of a 4 KiB page); a kind the library does not know is read page by page to the end.
+TEST(AccessDatabases, ATableLiesWithinTheFileWhenEveryPageItsMapMarksDoes)
+{
+    const QString path = database("bigint.accdb");
+    MdbHandle *mdb = mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
+    ASSERT_NE(mdb, nullptr);
+    ASSERT_TRUE(mdb_read_catalog(mdb, MDB_TABLE));
+    MdbTableDef *table = mdb_read_table_by_name(mdb, const_cast<char *>("Table"), MDB_TABLE);
+    ASSERT_NE(table, nullptr);
+    const quint32 pages = quint32(QFileInfo(path).size() / mdb->fmt->pg_size);
+    EXPECT_TRUE(access::tablePagesWithin(table, pages));
+    // Cut where its definition starts.
+    EXPECT_FALSE(access::tablePagesWithin(table, quint32(table->entry->table_pg)));
+
+    // Maps of kind 0 from a first page, and of kind 1 naming pages of their own.
+    const auto marking = [](quint32 first, QByteArray bits) {
+        QByteArray map(5, '\0');
+        qToLittleEndian(first, map.data() + 1);
+        return map + bits;
+    };
+    const auto naming = [](std::initializer_list<quint32> mapPages) {
+        QByteArray map(1, '\1');
+        for (const quint32 page : mapPages) {
+            char bytes[4];
+            qToLittleEndian(page, bytes);
+            map.append(bytes, 4);
+        }
+        return map;
+    };
+    const struct {
+        const char *what;
+        QByteArray map;
+        bool within;
+    } cases[] = {
+        {"the last page marked, the file's last", marking(pages - 16, QByteArray("\x01\x80", 2)), true},
+        {"the last page marked, past the end", marking(pages - 15, QByteArray("\x01\x80", 2)), false},
+        {"no page marked", marking(pages, QByteArray(2, '\0')), true},
+        {"no page of its own named", naming({0, 0}), true},
+        {"a page of its own past the end", naming({0, pages}), false},
+        {"a kind the library does not know", QByteArray::fromHex("02ffffffff"), true},
+    };
+    unsigned char *const ownMap = table->usage_map;
+    const size_t ownSize = table->map_sz;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray map = c.map;
+        table->usage_map = reinterpret_cast<unsigned char *>(map.data());
+        table->map_sz = size_t(map.size());
+        EXPECT_EQ(access::tablePagesWithin(table, pages), c.within);
+    }
+    table->usage_map = ownMap;
+    table->map_sz = ownSize;
+    mdb_free_tabledef(table);
+    mdb_close(mdb);
+}
+
 TEST(AccessDatabases, ReplicationIdsAsAccessShowsThem)
 {
     Table table;
