@@ -400,31 +400,49 @@ TEST(AccessDatabases, ACopyOfTheSampleCutShortGivesEachTableWholeOrRefusesIt)
         QStringLiteral("Accessファイル「cut-24576.mdb」は途中で切れているため、テーブル一覧を読めません。"));
 }
 
+// The one table of bigint.accdb as the library reads it, and the whole pages of its file.
+class AccessPages : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        mdb = mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
+        ASSERT_NE(mdb, nullptr);
+        ASSERT_TRUE(mdb_read_catalog(mdb, MDB_TABLE));
+        table = mdb_read_table_by_name(mdb, const_cast<char *>("Table"), MDB_TABLE);
+        ASSERT_NE(table, nullptr);
+        ASSERT_TRUE(mdb_read_columns(table));
+        pages = quint32(QFileInfo(path).size() / mdb->fmt->pg_size);
+    }
+    void TearDown() override
+    {
+        if (table)
+            mdb_free_tabledef(table);
+        if (mdb)
+            mdb_close(mdb);
+    }
+
+    const QString path = database("bigint.accdb");
+    MdbHandle *mdb = nullptr;
+    MdbTableDef *table = nullptr;
+    quint32 pages = 0;
+};
+
 // A long text's 12-byte reference (its length and flags, then a page and row) against the whole pages of
 // the file: held in the row it leads nowhere, on a page of its own it names that page, and in a chain
 // of rows it names the first, each row starting with the page and row of the next.
-TEST(AccessDatabases, ALongTextLiesWithinTheFileWhenEveryPageItLeadsToDoes)
+TEST_F(AccessPages, ALongTextLiesWithinTheFileWhenEveryPageItLeadsToDoes)
 {
-    const QString path = database("bigint.accdb");
-    MdbHandle *mdb = mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
-    ASSERT_NE(mdb, nullptr);
-    ASSERT_TRUE(mdb_read_catalog(mdb, MDB_TABLE));
-    MdbTableDef *table = mdb_read_table_by_name(mdb, const_cast<char *>("Table"), MDB_TABLE);
-    ASSERT_NE(table, nullptr);
-    ASSERT_TRUE(mdb_read_columns(table));
     mdb_rewind_table(table);
     ASSERT_TRUE(mdb_fetch_row(table));
     // The table's first row read as a row of a chain: it starts with its column count and first value,
     // which as the next link name a page far past the end.
     const quint32 firstRow = table->cur_phys_pg << 8 | (table->cur_row - 1);
-    mdb_free_tabledef(table);
     void *page = nullptr;
     int start = 0;
     size_t size = 0;
     ASSERT_EQ(mdb_find_pg_row(mdb, int(firstRow), &page, &start, &size), 0);
     ASSERT_GT(size, 8u);
     const quint32 next = qFromLittleEndian<quint32>(static_cast<const char *>(page) + start);
-    const quint32 pages = quint32(QFileInfo(path).size() / mdb->fmt->pg_size);
     ASSERT_LT(firstRow >> 8, pages);
     ASSERT_GE(next >> 8, pages);
 
@@ -449,21 +467,13 @@ TEST(AccessDatabases, ALongTextLiesWithinTheFileWhenEveryPageItLeadsToDoes)
         qToLittleEndian(c.pageRow, reference.data() + 4);
         EXPECT_EQ(access::longValueWithin(mdb, reference, c.pageCount), c.within);
     }
-    mdb_close(mdb);
 }
 
 // A table's usage map against the whole pages of the file. The map marks the data pages in itself (kind
 // 0: the first page, then a bit a page) or names pages of its own (kind 1), each marking a stretch of
 // pages (32,736 of a 4 KiB page); a kind the library does not know is read page by page to the end.
-TEST(AccessDatabases, ATableLiesWithinTheFileWhenEveryPageItsMapMarksDoes)
+TEST_F(AccessPages, ATableLiesWithinTheFileWhenEveryPageItsMapMarksDoes)
 {
-    const QString path = database("bigint.accdb");
-    MdbHandle *mdb = mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
-    ASSERT_NE(mdb, nullptr);
-    ASSERT_TRUE(mdb_read_catalog(mdb, MDB_TABLE));
-    MdbTableDef *table = mdb_read_table_by_name(mdb, const_cast<char *>("Table"), MDB_TABLE);
-    ASSERT_NE(table, nullptr);
-    const quint32 pages = quint32(QFileInfo(path).size() / mdb->fmt->pg_size);
     EXPECT_TRUE(access::tablePagesWithin(table, pages));
     // Cut where its definition starts.
     EXPECT_FALSE(access::tablePagesWithin(table, quint32(table->entry->table_pg)));
@@ -506,8 +516,6 @@ TEST(AccessDatabases, ATableLiesWithinTheFileWhenEveryPageItsMapMarksDoes)
     }
     table->usage_map = ownMap;
     table->map_sz = ownSize;
-    mdb_free_tabledef(table);
-    mdb_close(mdb);
 }
 
 TEST(AccessDatabases, ReplicationIdsAsAccessShowsThem)
