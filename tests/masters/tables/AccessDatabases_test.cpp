@@ -302,7 +302,7 @@ QString cutTableText(const QString &table)
 // and stops at the first it cannot read, as if the table ended there; each table is given as the whole
 // file gives it, or refused as cut, never with fewer rows. A list of tables that names none is refused.
 void expectEachTableWholeOrRefused(const QString &path, qsizetype pageSize, QList<qsizetype> sizes,
-                                   const QTemporaryDir &dir)
+                                   const QTemporaryDir &dir, const QStringList &alsoRead = {})
 {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -312,7 +312,7 @@ void expectEachTableWholeOrRefused(const QString &path, qsizetype pageSize, QLis
     ASSERT_TRUE(openTableReader(path, error)->listTables(names, error)) << error.toStdString();
     ASSERT_FALSE(names.isEmpty());
     QMap<QString, Table> whole;
-    for (const QString &name : names)
+    for (const QString &name : names + alsoRead)
         ASSERT_TRUE(readTable(path, name, whole[name]));
 
     for (qsizetype size = 0; size < bytes.size(); size += pageSize)
@@ -334,8 +334,8 @@ void expectEachTableWholeOrRefused(const QString &path, qsizetype pageSize, QLis
             continue;
         }
         EXPECT_FALSE(listed.isEmpty());
-        for (const QString &name : listed) {
-            EXPECT_TRUE(names.contains(name)) << name.toStdString();
+        for (const QString &name : listed + alsoRead) {
+            EXPECT_TRUE(whole.contains(name)) << name.toStdString();
             Table table;
             const testing::AssertionResult read = readTable(*source, name, table);
             if (read) {
@@ -379,7 +379,8 @@ TEST(AccessDatabases, ACopyOfTheSampleCutShortGivesEachTableWholeOrRefusesIt)
         GTEST_SKIP() << "the Access sample is fetched by scripts/setup: " << HARBROOK_ACCESS_SAMPLE;
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    expectEachTableWholeOrRefused(sample, 4096, {150'000, 200'000}, dir);
+    // The file's own table of queries, read by name, keeps its memo values on pages after its rows.
+    expectEachTableWholeOrRefused(sample, 4096, {150'000, 200'000}, dir, {QStringLiteral("MSysQueries")});
 
     // The cuts an operator met: "Veggie Salad" at 200,000 bytes and "Fruit Salad" at 150,000 gave none
     // of their rows.
