@@ -7,9 +7,13 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 
 #include <mdbtools.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -42,6 +46,12 @@ public:
             auto *entry = static_cast<MdbCatalogEntry *>(g_ptr_array_index(m_mdb->catalog, i));
             if (entry->object_type == MDB_TABLE && !mdb_is_system_table(entry))
                 names.append(QString::fromUtf8(entry->object_name));
+        }
+        // The list is a table of its own. Cut short, it still names the tables on the pages that are
+        // left, each then read whole or refused; one that names none is no list.
+        if (names.isEmpty() && !m_catalogWhole) {
+            error = cutCatalogText();
+            return false;
         }
         return true;
     }
@@ -85,6 +95,11 @@ public:
             values.clear();
             for (unsigned int i = 0; ok && i < count; ++i) {
                 const access::ColumnPlan &plan = plans[i];
+                if (!longValueWithinFile(plan, *column(def, i))) {
+                    error = access::cutTableText(table);
+                    ok = false;
+                    break;
+                }
                 if (plan.read == access::ColumnRead::Library) {
                     values.append(lengths[i] > 0 ? render(plan.type, buffers[i].data(), lengths[i])
                                                  : QString());
@@ -121,14 +136,93 @@ private:
         }
         useOwnConverters();
         mdb_set_boolean_fmt_numbers(m_mdb);
+        const QString name = QFileInfo(m_path).fileName();
+        struct stat file {};
+        if (fstat(fileno(m_mdb->f->stream), &file) != 0) {
+            error = QStringLiteral("Accessファイル「%1」を開けません。").arg(name);
+            return close();
+        }
+        m_pageCount = quint32(std::min<qint64>(file.st_size / m_mdb->fmt->pg_size, UINT32_MAX));
+        m_catalogWhole = catalogWithinFile();
         if (!mdb_read_catalog(m_mdb, MDB_ANY)) {
-            error = QStringLiteral("Accessファイル「%1」のテーブル一覧を読めません。")
-                        .arg(QFileInfo(m_path).fileName());
-            mdb_close(m_mdb);
-            m_mdb = nullptr;
-            return false;
+            error = m_catalogWhole
+                        ? QStringLiteral("Accessファイル「%1」のテーブル一覧を読めません。").arg(name)
+                        : cutCatalogText();
+            return close();
         }
         return true;
+    }
+
+    QString cutCatalogText() const
+    {
+        return QStringLiteral("Accessファイル「%1」は途中で切れているため、テーブル一覧を読めません。")
+            .arg(QFileInfo(m_path).fileName());
+    }
+
+    bool close()
+    {
+        mdb_close(m_mdb);
+        m_mdb = nullptr;
+        return false;
+    }
+
+    // The table that lists the others, where the library reads it from; nothing when it cannot be read.
+    MdbTableDef *readCatalog()
+    {
+        m_catalog = MdbCatalogEntry{};
+        m_catalog.mdb = m_mdb;
+        m_catalog.object_type = MDB_TABLE;
+        m_catalog.table_pg = CatalogPage;
+        qstrncpy(m_catalog.object_name, "MSysObjects", sizeof m_catalog.object_name);
+        return CatalogPage < m_pageCount ? mdb_read_table(&m_catalog) : nullptr;
+    }
+
+    // Whether the list of tables lies within the file. One the library cannot read is left to its own
+    // reading of the list.
+    bool catalogWithinFile()
+    {
+        if (CatalogPage >= m_pageCount)
+            return false;
+        MdbTableDef *catalog = readCatalog();
+        if (!catalog)
+            return true;
+        const bool within = access::tablePagesWithin(catalog, m_pageCount);
+        mdb_free_tabledef(catalog);
+        return within;
+    }
+
+    // Whether the table's properties, a long value in its row of the list of tables, lead to a page
+    // past the file's end: the library then reads the table as having none.
+    bool propertiesCut(const MdbTableDef *table)
+    {
+        MdbTableDef *catalog = readCatalog();
+        if (!catalog)
+            return false;
+        bool cut = false;
+        if (mdb_read_columns(catalog)) {
+            const MdbColumn *id = nullptr;
+            const MdbColumn *properties = nullptr;
+            for (unsigned int i = 0; i < catalog->num_cols; ++i) {
+                const MdbColumn *col = column(catalog, i);
+                if (g_ascii_strcasecmp(col->name, "Id") == 0)
+                    id = col;
+                else if (g_ascii_strcasecmp(col->name, "LvProp") == 0)
+                    properties = col;
+            }
+            mdb_rewind_table(catalog);
+            while (id && properties && mdb_fetch_row(catalog)) {
+                // A table's row holds the page of its definition in the low three bytes of its Id.
+                const std::optional<QByteArrayView> idBytes = access::storedBytes(m_mdb, *id);
+                if (!idBytes || idBytes->size() != 4 ||
+                    (qFromLittleEndian<quint32>(idBytes->data()) & 0x00FFFFFF) != table->entry->table_pg)
+                    continue;
+                const std::optional<QByteArrayView> stored = access::storedBytes(m_mdb, *properties);
+                cut = stored && !access::longValueWithin(m_mdb, *stored, m_pageCount);
+                break;
+            }
+        }
+        mdb_free_tabledef(catalog);
+        return cut;
     }
 
     // Text always as UTF-8, whatever the environment asks of the library; a Jet 3 file's text by
@@ -168,10 +262,26 @@ private:
     {
         if (!open(error))
             return nullptr;
-        QByteArray name = table.toUtf8();
-        MdbTableDef *def = mdb_read_table_by_name(m_mdb, name.data(), MDB_TABLE);
+        const QByteArray name = table.toUtf8();
+        MdbCatalogEntry *entry = nullptr;
+        // By name in any letter case, as the library finds a table.
+        for (unsigned int i = 0; !entry && i < m_mdb->num_catalog; ++i) {
+            auto *candidate = static_cast<MdbCatalogEntry *>(g_ptr_array_index(m_mdb->catalog, i));
+            if (candidate->object_type == MDB_TABLE && g_ascii_strcasecmp(candidate->object_name, name) == 0)
+                entry = candidate;
+        }
+        if (entry && entry->table_pg >= m_pageCount) {
+            error = access::cutTableText(table);
+            return nullptr;
+        }
+        MdbTableDef *def = entry ? mdb_read_table(entry) : nullptr;
         if (!def) {
             error = QStringLiteral("テーブル「%1」がありません。").arg(table);
+            return nullptr;
+        }
+        if (!access::tablePagesWithin(def, m_pageCount)) {
+            mdb_free_tabledef(def);
+            error = access::cutTableText(table);
             return nullptr;
         }
         if (!mdb_read_columns(def)) {
@@ -188,8 +298,8 @@ private:
     }
 
     // How each column is read; false (with the refusal) when one of them cannot be.
-    static bool planColumns(const QString &table, MdbTableDef *def, std::vector<access::ColumnPlan> &plans,
-                            QString &error)
+    bool planColumns(const QString &table, MdbTableDef *def, std::vector<access::ColumnPlan> &plans,
+                     QString &error)
     {
         const std::optional<QSet<int>> calculated = access::calculatedColumns(def);
         if (!calculated) {
@@ -206,15 +316,28 @@ private:
                 if (number)
                     resultType = type;
             }
-            plans.push_back(
-                access::planColumn(col->col_type, calculated->contains(col->col_num), resultType));
+            const bool isCalculated = calculated->contains(col->col_num);
+            plans.push_back(access::planColumn(col->col_type, isCalculated, resultType));
             if (plans.back().read == access::ColumnRead::Unreadable) {
-                error =
-                    access::unreadableColumnText(table, QString::fromUtf8(col->name), plans.back().typeName);
+                // A calculated column's result type is one of the table's properties.
+                error = isCalculated && !resultType && propertiesCut(def)
+                            ? access::cutTableText(table)
+                            : access::unreadableColumnText(table, QString::fromUtf8(col->name),
+                                                           plans.back().typeName);
                 return false;
             }
         }
         return true;
+    }
+
+    // Whether a long text of the row just fetched lies within the file: the library reads a value
+    // on a page past the end as empty.
+    bool longValueWithinFile(const access::ColumnPlan &plan, const MdbColumn &col) const
+    {
+        if (plan.type != access::MemoType || plan.read == access::ColumnRead::NoText)
+            return true;
+        const std::optional<QByteArrayView> bytes = access::storedBytes(m_mdb, col);
+        return !bytes || access::longValueWithin(m_mdb, *bytes, m_pageCount);
     }
 
     // The value of a column the library does not turn into text, from the row just fetched.
@@ -270,6 +393,12 @@ private:
 
     QString m_path;
     MdbHandle *m_mdb = nullptr;
+    // The whole pages of the file: a page the library would read from past them is not there.
+    quint32 m_pageCount = 0;
+    bool m_catalogWhole = true;
+    // The list of tables as the library reads it; a table read from it refers to it.
+    MdbCatalogEntry m_catalog{};
+    static constexpr quint32 CatalogPage = 2;
 };
 
 } // namespace

@@ -96,4 +96,9 @@ QString unreadableValueText(const QString &table, const QString &column)
     return QStringLiteral("テーブル「%1」の項目「%2」の値を読めません。").arg(table, column);
 }
 
+QString cutTableText(const QString &table)
+{
+    return QStringLiteral("テーブル「%1」は途中で切れているため、インポートできません。").arg(table);
+}
+
 } // namespace masters::tables::access

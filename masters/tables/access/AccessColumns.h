@@ -36,5 +36,7 @@ QString columnTypeName(int type);
 // The refusal of a table for a column it cannot read, and of a damaged value.
 QString unreadableColumnText(const QString &table, const QString &column, const QString &typeName);
 QString unreadableValueText(const QString &table, const QString &column);
+// The refusal of a table whose pages do not all lie within the file.
+QString cutTableText(const QString &table);
 
 } // namespace masters::tables::access

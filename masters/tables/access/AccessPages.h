@@ -27,6 +27,16 @@ std::optional<QByteArrayView> storedBytes(MdbHandle *mdb, const MdbColumn &colum
 // value is longer than limit.
 std::optional<QByteArray> longValueBytes(MdbHandle *mdb, QByteArrayView reference, qsizetype limit);
 
+// Whether the pages the table's rows are read from lie whole within the first pageCount pages of the
+// file: its definition, its usage map and the data pages the map names. A copy cut short still lists
+// the table, but the library reads a page past the end as empty, or the page cut in two as its start
+// and zeros, and ends the table at the first page it cannot read at all.
+bool tablePagesWithin(MdbTableDef *table, quint32 pageCount);
+
+// Whether the pages a long value's 12-byte reference leads to lie within the first pageCount pages.
+// Other damage is not looked for: the reader of the value meets it.
+bool longValueWithin(MdbHandle *mdb, QByteArrayView reference, quint32 pageCount);
+
 // Stored text (UTF-16, compressed or not; a Jet 3 file's code page) through the handle's
 // converters, at most the handle's bind size of UTF-8.
 QString storedText(MdbHandle *mdb, QByteArrayView bytes);

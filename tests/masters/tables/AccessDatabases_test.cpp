@@ -5,13 +5,18 @@
 #include "masters/tables/SelectTableRules.h"
 #include "masters/tables/TableReaders.h"
 #include "masters/tables/TableSource.h"
+#include "masters/tables/access/AccessPages.h"
 #include "tests/masters/tables/TablePrinting.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
+
+#include <mdbtools.h>
 
 #include <ostream>
 
@@ -30,16 +35,13 @@ struct Table {
 };
 
 // The table's columns and rows, or a failure with the reader's text.
-testing::AssertionResult readTable(const QString &path, const QString &name, Table &table)
+testing::AssertionResult readTable(TableSource &source, const QString &name, Table &table)
 {
     QString error;
-    std::unique_ptr<TableSource> source = openTableReader(path, error);
-    if (!source)
-        return testing::AssertionFailure() << error.toStdString();
-    if (!source->readColumns(name, table.columns, error))
+    if (!source.readColumns(name, table.columns, error))
         return testing::AssertionFailure() << error.toStdString();
     table.rows.clear();
-    if (!source->readRows(
+    if (!source.readRows(
             name,
             [&](const QStringList &row) {
                 table.rows.append(row);
@@ -48,6 +50,25 @@ testing::AssertionResult readTable(const QString &path, const QString &name, Tab
             error))
         return testing::AssertionFailure() << error.toStdString();
     return testing::AssertionSuccess();
+}
+
+testing::AssertionResult readTable(const QString &path, const QString &name, Table &table)
+{
+    QString error;
+    std::unique_ptr<TableSource> source = openTableReader(path, error);
+    if (!source)
+        return testing::AssertionFailure() << error.toStdString();
+    return readTable(*source, name, table);
+}
+
+// Writes bytes as the file name in dir; the path, or empty on failure.
+QString writeCopy(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile copy(path);
+    if (!copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size() || !copy.flush())
+        return {};
+    return path;
 }
 
 // Column values keyed by the first column (the rows' order is the file's, not a key's).
@@ -246,11 +267,8 @@ TEST(AccessDatabases, AColumnOrAValueThatCannotBeReadRefusesTheTable)
         bytes.replace(at, c.damaged.size(), c.damaged);
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
-        const QString path = dir.filePath(QString::fromUtf8(c.file));
-        QFile copy(path);
-        ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
-        ASSERT_EQ(copy.write(bytes), bytes.size());
-        copy.close();
+        const QString path = writeCopy(dir, QString::fromUtf8(c.file), bytes);
+        ASSERT_FALSE(path.isEmpty());
 
         QString error;
         std::unique_ptr<TableSource> source = openTableReader(path, error);
@@ -272,6 +290,233 @@ TEST(AccessDatabases, AColumnOrAValueThatCannotBeReadRefusesTheTable)
         EXPECT_EQ(error, QString::fromUtf8(c.error));
         EXPECT_EQ(rows, 0);
     }
+}
+
+QString cutTableText(const QString &table)
+{
+    return QStringLiteral("テーブル「%1」は途中で切れているため、インポートできません。").arg(table);
+}
+
+// Copies of a database as a copy stopped part way, or one written onto a full disk, leaves them: cut at
+// every page, and at the sizes given, written into dir. The library reads a page past the end as empty
+// and stops at the first it cannot read, as if the table ended there; each table is given as the whole
+// file gives it, or refused as cut, never with fewer rows. A list of tables that names none is refused.
+void expectEachTableWholeOrRefused(const QString &path, qsizetype pageSize, QList<qsizetype> sizes,
+                                   const QTemporaryDir &dir, const QStringList &alsoRead = {})
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QString error;
+    QStringList names;
+    ASSERT_TRUE(openTableReader(path, error)->listTables(names, error)) << error.toStdString();
+    ASSERT_FALSE(names.isEmpty());
+    QMap<QString, Table> whole;
+    for (const QString &name : names + alsoRead)
+        ASSERT_TRUE(readTable(path, name, whole[name]));
+
+    for (qsizetype size = 0; size < bytes.size(); size += pageSize)
+        sizes.append(size);
+    const QString suffix = QFileInfo(path).suffix();
+    int given = 0;
+    int refused = 0;
+    for (const qsizetype size : sizes) {
+        SCOPED_TRACE(size);
+        const QString copy =
+            writeCopy(dir, QStringLiteral("cut-%1.%2").arg(size).arg(suffix), bytes.left(size));
+        ASSERT_FALSE(copy.isEmpty());
+        QStringList listed;
+        error.clear();
+        std::unique_ptr<TableSource> source = openTableReader(copy, error);
+        ASSERT_TRUE(source) << error.toStdString();
+        if (!source->listTables(listed, error)) {
+            EXPECT_FALSE(error.isEmpty());
+            continue;
+        }
+        EXPECT_FALSE(listed.isEmpty());
+        for (const QString &name : listed + alsoRead) {
+            EXPECT_TRUE(whole.contains(name)) << name.toStdString();
+            Table table;
+            const testing::AssertionResult read = readTable(*source, name, table);
+            if (read) {
+                ++given;
+                EXPECT_EQ(table.columns, whole[name].columns) << name.toStdString();
+                EXPECT_EQ(table.rows, whole[name].rows) << name.toStdString();
+            } else {
+                ++refused;
+                EXPECT_EQ(read.message(), cutTableText(name).toStdString());
+            }
+        }
+    }
+    EXPECT_GT(given, 0);
+    EXPECT_GT(refused, 0);
+}
+
+// (calculated-columns.accdb is not among them: cut before its last page, the library's reading of the
+// list of tables allocates without end, which the reader program's memory limit ends.)
+TEST(AccessDatabases, ACopyCutShortGivesEachTableWholeOrRefusesIt)
+{
+    const struct {
+        const char *file;
+        qsizetype pageSize;
+    } cases[] = {{"bigint.accdb", 4096},
+                 {"emoticons.accdb", 4096},
+                 {"extended-dates.accdb", 4096},
+                 {"guids-jet3.mdb", 2048},
+                 {"old-dates.accdb", 4096}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        expectEachTableWholeOrRefused(database(c.file), c.pageSize, {}, dir);
+    }
+}
+
+TEST(AccessDatabases, ACopyOfTheSampleCutShortGivesEachTableWholeOrRefusesIt)
+{
+    const QString sample = QStringLiteral(HARBROOK_ACCESS_SAMPLE);
+    if (!QFile::exists(sample))
+        GTEST_SKIP() << "the Access sample is fetched by scripts/setup: " << HARBROOK_ACCESS_SAMPLE;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // The file's own table of queries, read by name, keeps its memo values on pages after its rows.
+    expectEachTableWholeOrRefused(sample, 4096, {150'000, 200'000}, dir, {QStringLiteral("MSysQueries")});
+
+    // The cuts an operator met: "Veggie Salad" at 200,000 bytes and "Fruit Salad" at 150,000 gave none
+    // of their rows.
+    for (const auto &[size, name] : {std::pair{150'000, "Fruit Salad"}, std::pair{200'000, "Veggie Salad"}}) {
+        Table table;
+        const testing::AssertionResult read =
+            readTable(dir.filePath(QStringLiteral("cut-%1.mdb").arg(size)), QString::fromUtf8(name), table);
+        EXPECT_FALSE(read) << name;
+        EXPECT_EQ(read.message(), cutTableText(QString::fromUtf8(name)).toStdString());
+    }
+    // Cut before the first page of the list's rows, the file named no table and said nothing.
+    QString error;
+    QStringList listed;
+    EXPECT_FALSE(
+        openTableReader(dir.filePath(QStringLiteral("cut-24576.mdb")), error)->listTables(listed, error));
+    EXPECT_EQ(
+        error,
+        QStringLiteral("Accessファイル「cut-24576.mdb」は途中で切れているため、テーブル一覧を読めません。"));
+}
+
+// The one table of bigint.accdb as the library reads it, and the whole pages of its file.
+class AccessPages : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        mdb = mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
+        ASSERT_NE(mdb, nullptr);
+        ASSERT_TRUE(mdb_read_catalog(mdb, MDB_TABLE));
+        table = mdb_read_table_by_name(mdb, const_cast<char *>("Table"), MDB_TABLE);
+        ASSERT_NE(table, nullptr);
+        ASSERT_TRUE(mdb_read_columns(table));
+        pages = quint32(QFileInfo(path).size() / mdb->fmt->pg_size);
+    }
+    void TearDown() override
+    {
+        if (table)
+            mdb_free_tabledef(table);
+        if (mdb)
+            mdb_close(mdb);
+    }
+
+    const QString path = database("bigint.accdb");
+    MdbHandle *mdb = nullptr;
+    MdbTableDef *table = nullptr;
+    quint32 pages = 0;
+};
+
+// A long text's 12-byte reference (its length and flags, then a page and row) against the whole pages of
+// the file: held in the row it leads nowhere, on a page of its own it names that page, and in a chain
+// of rows it names the first, each row starting with the page and row of the next.
+TEST_F(AccessPages, ALongTextLiesWithinTheFileWhenEveryPageItLeadsToDoes)
+{
+    mdb_rewind_table(table);
+    ASSERT_TRUE(mdb_fetch_row(table));
+    // The table's first row read as a row of a chain: it starts with its column count and first value,
+    // which as the next link name a page far past the end.
+    const quint32 firstRow = table->cur_phys_pg << 8 | (table->cur_row - 1);
+    void *page = nullptr;
+    int start = 0;
+    size_t size = 0;
+    ASSERT_EQ(mdb_find_pg_row(mdb, int(firstRow), &page, &start, &size), 0);
+    ASSERT_GT(size, 8u);
+    const quint32 next = qFromLittleEndian<quint32>(static_cast<const char *>(page) + start);
+    ASSERT_LT(firstRow >> 8, pages);
+    ASSERT_GE(next >> 8, pages);
+
+    const struct {
+        const char *what;
+        quint32 lengthAndFlags;
+        quint32 pageRow;
+        quint32 pageCount;
+        bool within;
+    } cases[] = {
+        {"in the row", 0x80000000 | 5, 0xFFFFFF00, 1, true},
+        {"on a page there", 0x40000000 | 5, 9 << 8 | 1, 10, true},
+        {"on a page past the end", 0x40000000 | 5, 10 << 8 | 1, 10, false},
+        {"a chain from a page past the end", 5000, pages << 8, pages, false},
+        {"a chain ending in its first row", 4, firstRow, pages, true},
+        {"a chain going on past the end", 100000, firstRow, pages, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray reference(12, '\0');
+        qToLittleEndian(c.lengthAndFlags, reference.data());
+        qToLittleEndian(c.pageRow, reference.data() + 4);
+        EXPECT_EQ(access::longValueWithin(mdb, reference, c.pageCount), c.within);
+    }
+}
+
+// A table's usage map against the whole pages of the file. The map marks the data pages in itself (kind
+// 0: the first page, then a bit a page) or names pages of its own (kind 1), each marking a stretch of
+// pages (32,736 of a 4 KiB page); a kind the library does not know is read page by page to the end.
+TEST_F(AccessPages, ATableLiesWithinTheFileWhenEveryPageItsMapMarksDoes)
+{
+    EXPECT_TRUE(access::tablePagesWithin(table, pages));
+    // Cut where its definition starts.
+    EXPECT_FALSE(access::tablePagesWithin(table, quint32(table->entry->table_pg)));
+
+    // Maps of kind 0 from a first page, and of kind 1 naming pages of their own.
+    const auto marking = [](quint32 first, QByteArray bits) {
+        QByteArray map(5, '\0');
+        qToLittleEndian(first, map.data() + 1);
+        return map + bits;
+    };
+    const auto naming = [](std::initializer_list<quint32> mapPages) {
+        QByteArray map(1, '\1');
+        for (const quint32 page : mapPages) {
+            char bytes[4];
+            qToLittleEndian(page, bytes);
+            map.append(bytes, 4);
+        }
+        return map;
+    };
+    const struct {
+        const char *what;
+        QByteArray map;
+        bool within;
+    } cases[] = {
+        {"the last page marked, the file's last", marking(pages - 16, QByteArray("\x01\x80", 2)), true},
+        {"the last page marked, past the end", marking(pages - 15, QByteArray("\x01\x80", 2)), false},
+        {"no page marked", marking(pages, QByteArray(2, '\0')), true},
+        {"no page of its own named", naming({0, 0}), true},
+        {"a page of its own past the end", naming({0, pages}), false},
+        {"a kind the library does not know", QByteArray::fromHex("02ffffffff"), true},
+    };
+    unsigned char *const ownMap = table->usage_map;
+    const size_t ownSize = table->map_sz;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray map = c.map;
+        table->usage_map = reinterpret_cast<unsigned char *>(map.data());
+        table->map_sz = size_t(map.size());
+        EXPECT_EQ(access::tablePagesWithin(table, pages), c.within);
+    }
+    table->usage_map = ownMap;
+    table->map_sz = ownSize;
 }
 
 TEST(AccessDatabases, ReplicationIdsAsAccessShowsThem)

@@ -253,6 +253,26 @@ TEST_P(DamagedFiles, EndTheImportWithTheConnectionMessage)
     EXPECT_LT(clock.elapsed(), c.limits.listMs + 10'000);
 }
 
+// A copy of the Access sample stopped at 200,000 bytes still lists its five tables: the one whose rows were
+// on the pages cut off is refused with the reader's reason, the others come through as in-process.
+TEST(ChildTableSource, ATableOfACutShortDatabaseIsRefusedWithTheReadersReason)
+{
+    if (accessSample().isEmpty())
+        GTEST_SKIP() << "the Access sample is fetched by scripts/setup: " << HARBROOK_ACCESS_SAMPLE;
+    const QString file = cutAccess(200000);
+    ASSERT_FALSE(file.isEmpty());
+    const QString got = isolatedDump(file);
+    EXPECT_TRUE(got.contains(QStringLiteral("tables: Fruit|Fruit Salad|Veggie Salad|Muffin/Bread|Dried\n")))
+        << got.toStdString();
+    EXPECT_TRUE(got.contains(QStringLiteral("Veggie Salad: heading failed: テーブル「Veggie "
+                                            "Salad」は途中で切れているため、インポートできません。\n")))
+        << got.toStdString();
+    QString error;
+    const std::unique_ptr<TableSource> inProcess = openTableReader(file, error);
+    ASSERT_TRUE(inProcess) << error.toStdString();
+    EXPECT_EQ(got.toStdString(), dump(*inProcess).toStdString());
+}
+
 // Record lengths that once took the reader down: the damaged sheet is refused with the reason, the
 // reader lives on, and the workbook's sound sheets still read.
 TEST(DamagedXlsFiles, AreRefusedByTheReaderWithTheReason)
