@@ -78,6 +78,33 @@ QString fileErrorReason(int code, const QString &path)
     }
 }
 
+QString systemErrorPhrase(int code)
+{
+    switch (code) {
+    case 0: // a short read or write the system saw no fault in
+        return QStringLiteral("読み書きが途中で止まりました");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("アクセスの権限がありません");
+    case ENOENT:
+        return QStringLiteral("ファイルがありません");
+    case EIO:
+        return QStringLiteral("ディスクの読み書きに失敗しました");
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("ディスクがいっぱいです");
+    case EROFS:
+        return QStringLiteral("書き込みのできないディスクです");
+    case ENOMEM:
+        return QStringLiteral("メモリが足りません");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("開いているファイルが多すぎます");
+    default:
+        return QStringLiteral("システムのエラー%1").arg(code);
+    }
+}
+
 QString loggedFileErrorReason(const QString &what, const QString &path, int code)
 {
     qWarning("%s %s: %s", qPrintable(what), qPrintable(path), std::strerror(code));

@@ -10,7 +10,12 @@ namespace platform {
 // sentence names the folder path is in, which is what the operator can do something about.
 QString fileErrorReason(int code, const QString &path);
 
-// The same, and what was being done ("cannot sync"), path and the system's own text go to the log.
+// The system's error code as a short phrase, for a text that names the file already: "アクセスの権限
+// がありません". 0 stands for a short read or write the system saw no fault in.
+QString systemErrorPhrase(int code);
+
+// The same as fileErrorReason, and what was being done ("cannot sync"), path and the system's own text go to
+// the log.
 QString loggedFileErrorReason(const QString &what, const QString &path, int code);
 
 } // namespace platform

@@ -51,7 +51,10 @@ TEST(FileErrorReason, NoReasonIsTheSystemsEnglishText)
         SCOPED_TRACE(text.toStdString());
         EXPECT_TRUE(text.endsWith(u'。') || text.endsWith(u')'));
         EXPECT_FALSE(text.contains(QLatin1String(std::strerror(code))));
+        EXPECT_FALSE(platform::systemErrorPhrase(code).contains(QLatin1String(std::strerror(code))));
     }
+    EXPECT_EQ(platform::systemErrorPhrase(ENOSPC), QStringLiteral("ディスクがいっぱいです"));
+    EXPECT_EQ(platform::systemErrorPhrase(EPROTO), QStringLiteral("システムのエラー71"));
     // The English detail goes to the log only.
     EXPECT_EQ(platform::loggedFileErrorReason(QStringLiteral("cannot write"), QStringLiteral("f"), ENOSPC),
               platform::fileErrorReason(ENOSPC, QStringLiteral("f")));

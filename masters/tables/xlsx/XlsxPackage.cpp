@@ -1,5 +1,7 @@
 #include "masters/tables/xlsx/XlsxPackage.h"
 
+#include "platform/FileErrorReason.h"
+
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>
 #include <gsf/gsf-input-stdio.h>
@@ -73,7 +75,7 @@ bool readZip64Extra(const char *extra, std::uint32_t size, XlsxPackage::Entry &e
 QString shortReadReason(const QFile &file, int code)
 {
     return file.error() == QFileDevice::NoError ? QStringLiteral("ファイルが途中で切れています")
-                                                : systemErrorText(code);
+                                                : platform::systemErrorPhrase(code);
 }
 
 const QString EncryptedText = QStringLiteral("パスワードで暗号化されています");
@@ -118,40 +120,13 @@ std::string folded(std::string name)
 
 } // namespace
 
-QString systemErrorText(int code)
-{
-    switch (code) {
-    case 0: // a short read or write the system saw no fault in
-        return QStringLiteral("読み書きが途中で止まりました");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("アクセスの権限がありません");
-    case ENOENT:
-        return QStringLiteral("ファイルがありません");
-    case EIO:
-        return QStringLiteral("ディスクの読み書きに失敗しました");
-    case ENOSPC:
-    case EDQUOT:
-        return QStringLiteral("ディスクがいっぱいです");
-    case EROFS:
-        return QStringLiteral("書き込みのできないディスクです");
-    case ENOMEM:
-        return QStringLiteral("メモリが足りません");
-    case EMFILE:
-    case ENFILE:
-        return QStringLiteral("開いているファイルが多すぎます");
-    default:
-        return QStringLiteral("システムのエラー%1").arg(code);
-    }
-}
-
 bool XlsxPackage::open(const QString &path, QString &detail)
 {
     m_path = path;
     m_entries.clear();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        detail = systemErrorText(errno);
+        detail = platform::systemErrorPhrase(errno);
         return false;
     }
     m_fileSize = file.size();
@@ -287,7 +262,8 @@ XlsxEntryStream::XlsxEntryStream(const XlsxPackage &package, const std::string &
         entryFault(name, QStringLiteral("の圧縮方式%1に対応していません").arg(m_entry.method));
     errno = 0;
     if (!m_file.open(QIODevice::ReadOnly))
-        entryFault(name, QStringLiteral("の読み込みに失敗しました(%1)").arg(systemErrorText(errno)));
+        entryFault(name,
+                   QStringLiteral("の読み込みに失敗しました(%1)").arg(platform::systemErrorPhrase(errno)));
     char header[LocalHeaderSize];
     errno = 0;
     if (!m_file.seek(qint64(m_entry.headerOffset)) || m_file.read(header, LocalHeaderSize) != LocalHeaderSize)

@@ -37,10 +37,6 @@ private:
     std::map<std::string, Entry> m_entries;
 };
 
-// Why a file could not be opened, read or written, in the operator's words, from the errno the
-// failed call left.
-QString systemErrorText(int code);
-
 // The bytes of one entry, inflated as they are read; its checksum and size are checked at its end.
 // Errors are thrown as std::runtime_error with a detail text that names the entry.
 class XlsxEntryStream {

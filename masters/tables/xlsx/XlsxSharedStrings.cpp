@@ -1,6 +1,6 @@
 #include "masters/tables/xlsx/XlsxSharedStrings.h"
 
-#include "masters/tables/xlsx/XlsxPackage.h"
+#include "platform/FileErrorReason.h"
 #include "platform/PrivateFolder.h"
 
 #include <QTemporaryFile>
@@ -39,7 +39,7 @@ void XlsxSharedStrings::append(const std::string &text)
         errno = 0;
         if (m_file->write(text.data(), qint64(text.size())) != qint64(text.size()))
             throw std::runtime_error("共有文字列を一時ファイルに書き込めません(" +
-                                     systemErrorText(errno).toStdString() + ")");
+                                     platform::systemErrorPhrase(errno).toStdString() + ")");
     } else {
         m_memory += text;
     }
@@ -53,12 +53,13 @@ void XlsxSharedStrings::spill()
     auto file = std::make_unique<QTemporaryFile>(folder + QStringLiteral("/strings-XXXXXX"));
     errno = 0;
     if (folder.isEmpty() || !file->open())
-        throw std::runtime_error("共有文字列の一時ファイルを作れません(" +
-                                 (folder.isEmpty() ? error : systemErrorText(errno)).toStdString() + ")");
+        throw std::runtime_error(
+            "共有文字列の一時ファイルを作れません(" +
+            (folder.isEmpty() ? error : platform::systemErrorPhrase(errno)).toStdString() + ")");
     errno = 0;
     if (file->write(m_memory.data(), qint64(m_memory.size())) != qint64(m_memory.size()))
         throw std::runtime_error("共有文字列を一時ファイルに書き込めません(" +
-                                 systemErrorText(errno).toStdString() + ")");
+                                 platform::systemErrorPhrase(errno).toStdString() + ")");
     m_memory.clear();
     m_memory.shrink_to_fit();
     m_file = std::move(file);
@@ -74,7 +75,7 @@ QString XlsxSharedStrings::at(size_t index) const
     errno = 0;
     if (!m_file->seek(start) || m_file->read(bytes.data(), size) != qint64(size))
         throw std::runtime_error("共有文字列を一時ファイルから読み込めません(" +
-                                 systemErrorText(errno).toStdString() + ")");
+                                 platform::systemErrorPhrase(errno).toStdString() + ")");
     return QString::fromUtf8(bytes);
 }
 
