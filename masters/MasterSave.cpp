@@ -4,6 +4,7 @@
 #include "masters/RecordStore.h"
 #include "masters/SaveFile.h"
 #include "masters/SaveJournal.h"
+#include "masters/SaveJournalKey.h"
 #include "masters/SaveRecovery.h"
 #include "masters/WidthFile.h"
 #include "platform/AtomicFile.h"
@@ -101,13 +102,11 @@ bool putInPlace(SaveFile &file, const QString &target, QString &why)
     return true;
 }
 
-bool syncFolders(const QString &a, const QString &b, QString &why)
+bool syncFolder(const QString &target, QString &why)
 {
-    for (const QString &folder : {folderOf(a), folderOf(b)}) {
-        if (const int code = platform::syncFolder(folder); code != 0) {
-            why = systemFailure(QStringLiteral("cannot sync"), folder, code);
-            return false;
-        }
+    if (const int code = platform::syncFolder(folderOf(target)); code != 0) {
+        why = systemFailure(QStringLiteral("cannot sync"), folderOf(target), code);
+        return false;
     }
     return true;
 }
@@ -164,7 +163,7 @@ bool saveMasterFiles(RecordStore &store, const QString &masterPath, const std::v
 {
     if (busy != nullptr)
         *busy = false;
-    const std::optional<QString> followed = platform::AtomicFile::followLinks(masterPath);
+    const std::optional<QString> followed = resolveMaster(masterPath);
     if (!followed)
         return failed(error, systemFailure(QStringLiteral("too many symbolic links in"), masterPath, ELOOP));
     const QString masterTarget = *followed;
@@ -177,10 +176,17 @@ bool saveMasterFiles(RecordStore &store, const QString &masterPath, const std::v
     // A pair beside a journal that proves nothing is replaced all the same: the journal stays.
     if (const Recovery recovery = recoverInterruptedSaves(lock); recovery.status == Recovery::Status::Failed)
         return failed(error, recovery.error);
-    const QString widthTarget =
-        platform::AtomicFile::followLinks(widthFilePath(masterTarget)).value_or(widthFilePath(masterTarget));
+    // The journal can answer only for files in the master's folder.
+    const std::optional<QString> widthInFolder = widthTargetOf(masterTarget);
+    if (!widthInFolder)
+        return failed(error, systemFailure(QStringLiteral("the width file lies outside the folder of"),
+                                           masterTarget, EXDEV));
+    const QString widthTarget = *widthInFolder;
 
     QString why;
+    const std::optional<QByteArray> key = saveJournalKey(true, &why);
+    if (!key)
+        return failed(error, why);
     struct stat oldMasterInfo {};
     struct stat oldWidthInfo {};
     bool masterExists = false;
@@ -209,9 +215,8 @@ bool saveMasterFiles(RecordStore &store, const QString &masterPath, const std::v
     SaveJournal journal;
     journal.suffix = suffix;
     journal.masterName = native(QFileInfo(masterTarget).fileName());
-    journal.widthPath = native(widthTarget);
-    if (!folderIdentity(masterTarget, journal.folderDevice, journal.folderInode, why) ||
-        !folderIdentity(widthTarget, journal.widthFolderDevice, journal.widthFolderInode, why))
+    journal.widthName = native(QFileInfo(widthTarget).fileName());
+    if (!folderIdentity(masterTarget, journal.folderDevice, journal.folderInode, why))
         return failed(error, why);
     // The files the save keeps, as they are now; the lock keeps other programs' saves from them.
     journal.oldMaster = masterExists ? identityAt(masterTarget) : std::nullopt;
@@ -222,8 +227,13 @@ bool saveMasterFiles(RecordStore &store, const QString &masterPath, const std::v
     journal.newWidth = *width.identity();
     const QString journalFile = journalPath(masterTarget, suffix, false);
     SaveFile journalWriter(journalFile);
-    const QByteArray journalText = journal.text();
-    if (!journalWriter.create() || !journalWriter.write(journalText) || !journalWriter.finish() ||
+    const QByteArray journalText = journal.text(*key);
+    // Nobody else may write it: a recovery obeys no journal another user could have changed.
+    struct stat privateFile {};
+    privateFile.st_mode = S_IFREG | 0600;
+    privateFile.st_uid = ::geteuid();
+    privateFile.st_gid = ::getegid();
+    if (!journalWriter.create(&privateFile) || !journalWriter.write(journalText) || !journalWriter.finish() ||
         !journalWriter.link())
         return failed(error, journalWriter.errorString());
     journalWriter.handOver();
@@ -235,13 +245,13 @@ bool saveMasterFiles(RecordStore &store, const QString &masterPath, const std::v
         return failed(error, systemFailure(QStringLiteral("cannot sync"), journalFile, code));
     }
 
-    const bool replaced =
-        reached(SaveStep::JournalWritten, why) && keep(masterTarget, masterExists, suffix, why) &&
-        reached(SaveStep::MasterKept, why) && keep(widthTarget, widthExists, suffix, why) &&
-        reached(SaveStep::WidthKept, why) && putInPlace(master, masterTarget, why) &&
-        reached(SaveStep::MasterReplaced, why) && putInPlace(width, widthTarget, why) &&
-        reached(SaveStep::WidthReplaced, why) && syncFolders(masterTarget, widthTarget, why) &&
-        reached(SaveStep::FoldersSynced, why);
+    const bool replaced = reached(SaveStep::JournalWritten, why) &&
+                          keep(masterTarget, masterExists, suffix, why) &&
+                          reached(SaveStep::MasterKept, why) && keep(widthTarget, widthExists, suffix, why) &&
+                          reached(SaveStep::WidthKept, why) && putInPlace(master, masterTarget, why) &&
+                          reached(SaveStep::MasterReplaced, why) && putInPlace(width, widthTarget, why) &&
+                          reached(SaveStep::WidthReplaced, why) && syncFolder(masterTarget, why) &&
+                          reached(SaveStep::FoldersSynced, why);
     if (!replaced) {
         undo(journalFile, journalIdentity, journal, masterTarget, widthTarget);
         return failed(error, why);

@@ -39,6 +39,7 @@ bool SaveFile::create(const struct stat *like)
 {
     discard();
     error_.clear();
+    digest_.reset();
 #ifdef O_TMPFILE
     fd_ = ::open(native(QFileInfo(name_).path()).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
 #endif
@@ -70,6 +71,7 @@ bool SaveFile::write(const char *data, qint64 size)
             continue;
         if (count <= 0)
             return fail(QStringLiteral("cannot write"), count < 0 ? errno : ENOSPC);
+        digest_.addData(QByteArrayView(data, count));
         data += count;
         size -= count;
     }
@@ -82,9 +84,13 @@ bool SaveFile::finish()
         return fail(QStringLiteral("cannot sync"), EBADF);
     if (::fsync(fd_) != 0)
         return fail(QStringLiteral("cannot sync"), errno);
-    identity_ = identityOf(fd_);
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0)
+        return fail(QStringLiteral("cannot look at"), errno);
+    identity_ = statusFrom(info);
     if (!identity_)
-        return fail(QStringLiteral("cannot look at"), errno != 0 ? errno : EIO);
+        return fail(QStringLiteral("cannot look at"), EINVAL);
+    identity_->digest = digest_.result().toHex();
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "masters/MasterFields.h"
 #include "masters/MasterLock.h"
+#include "masters/SaveJournalKey.h"
 #include "masters/WidthFile.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileErrorReason.h"
@@ -54,15 +55,25 @@ bool isFolder(const QString &path, quint64 device, quint64 inode)
 // What stands at a name the journal gives, against what the journal says may stand there.
 enum class State { Absent, Old, New, Other };
 
+// Only a plain file of the user running the program is ever one of a save's: anything else, or a
+// file whose status or content differs from what the save recorded, is Other.
 State stateOf(const QString &path, const std::optional<FileIdentity> &old, const FileIdentity *made)
 {
     struct stat info {};
     if (::lstat(native(path).constData(), &info) != 0)
         return errno == ENOENT ? State::Absent : State::Other;
+    const std::optional<FileIdentity> status = statusFrom(info);
+    if (!status || status->owner != ::geteuid())
+        return State::Other;
+    // The content is read only for a file whose status is one the journal names.
+    const bool mayBeOld = old && status->sameStatus(*old);
+    const bool mayBeNew = made != nullptr && status->sameStatus(*made);
+    if (!mayBeOld && !mayBeNew)
+        return State::Other;
     const std::optional<FileIdentity> there = identityAt(path);
-    if (there && old && *there == *old)
+    if (there && mayBeOld && *there == *old)
         return State::Old;
-    if (there && made != nullptr && *there == *made)
+    if (there && mayBeNew && *there == *made)
         return State::New;
     return State::Other;
 }
@@ -113,8 +124,8 @@ struct JournalFile {
     FileIdentity identity;
 };
 
-// The content of a plain file of at most JournalLimit bytes at path; a link, a device, a pipe or a
-// larger file gives nothing.
+// The content of a plain file of at most JournalLimit bytes at path that is this user's and that
+// nobody else may write; a link, a device, a pipe, a larger file or anyone else's gives nothing.
 std::optional<JournalFile> readJournal(const QString &path)
 {
     const int fd = ::open(native(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -122,7 +133,8 @@ std::optional<JournalFile> readJournal(const QString &path)
         return std::nullopt;
     std::optional<JournalFile> read;
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= JournalLimit) {
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= JournalLimit &&
+        info.st_uid == ::geteuid() && (info.st_mode & 0022) == 0) {
         QByteArray text(info.st_size + 1, '\0');
         const ssize_t got = ::pread(fd, text.data(), text.size(), 0);
         if (got == info.st_size) {
@@ -149,7 +161,11 @@ QString Recovery::refusalText(bool saving) const
         return path + (saving ? QStringLiteral("\r\nは他のプログラムが使用中のため、保存できません。")
                               : QStringLiteral("\r\nは他のプログラムが使用中のため、開けません。"));
     case Status::Refused:
-        return path + QStringLiteral("\r\nの保存記録がファイルと一致しないため、開けません。");
+        return path +
+               QStringLiteral("\r\nは前回の保存が途中で止まったため、フィールド情報と合わず、開けません。"
+                              "\r\nバックアップから戻してから開いてください。"
+                              "途中で止まった保存の記録は次のファイルに残っています。\r\n") +
+               leftAlone.join(QStringLiteral("\r\n"));
     case Status::Done:
     case Status::Failed:
         break;
@@ -157,16 +173,25 @@ QString Recovery::refusalText(bool saving) const
     return {};
 }
 
+QString Recovery::leftAloneText() const
+{
+    if (leftAlone.isEmpty())
+        return {};
+    return leftAlone.join(QStringLiteral("\r\n")) +
+           QStringLiteral(
+               "\r\nの保存記録は、この利用者の保存のものと確かめられないため、使わずにそのまま残しました。");
+}
+
 Settled settleJournal(const QString &journalFile, const FileIdentity &journalIdentity,
                       const SaveJournal &journal, bool done, const QString &masterTarget,
                       const QString &widthTarget, QString *error)
 {
-    // The journal speaks of this master and this width file, in these folders, or of nothing.
+    // The journal speaks of this master and this width file, both in the folder where it lies, or of
+    // nothing.
     if (!isFolder(folderOf(masterTarget), journal.folderDevice, journal.folderInode) ||
         journal.masterName != native(QFileInfo(masterTarget).fileName()) ||
-        journal.widthPath != native(widthTarget) ||
-        !isFolder(folderOf(widthTarget), journal.widthFolderDevice, journal.widthFolderInode) ||
-        folderOf(journalFile) != folderOf(masterTarget))
+        journal.widthName != native(QFileInfo(widthTarget).fileName()) ||
+        folderOf(widthTarget) != folderOf(masterTarget) || folderOf(journalFile) != folderOf(masterTarget))
         return Settled::NotProved;
     std::vector<Step> steps;
     if (!plan(masterTarget, journal.suffix, journal.oldMaster, journal.newMaster, done, steps) ||
@@ -188,10 +213,8 @@ Settled settleJournal(const QString &journalFile, const FileIdentity &journalIde
         }
         stepDone();
     }
-    for (const QString &folder : {folderOf(masterTarget), folderOf(widthTarget)}) {
-        if (const int code = platform::syncFolder(folder); code != 0)
-            return fail(QStringLiteral("cannot sync"), folder, code);
-    }
+    if (const int code = platform::syncFolder(folderOf(masterTarget)); code != 0)
+        return fail(QStringLiteral("cannot sync"), folderOf(masterTarget), code);
     if (isFile(journalFile, journalIdentity) && ::unlink(native(journalFile).constData()) != 0 &&
         errno != ENOENT)
         return fail(QStringLiteral("cannot remove"), journalFile, errno);
@@ -226,21 +249,24 @@ bool pairFits(const QString &masterTarget, const QString &widthTarget)
 Recovery recoverInterruptedSaves(const MasterLock &lock)
 {
     Recovery recovery;
-    const QString masterTarget = lock.target();
+    const QString masterTarget = resolveMaster(lock.target()).value_or(lock.target());
     switch (lock.status()) {
     case MasterLock::Status::Held:
     case MasterLock::Status::NoLockFile:
         break;
     case MasterLock::Status::Busy:
-        return Recovery{Recovery::Status::Busy, masterTarget, lock.errorString()};
+        return Recovery{Recovery::Status::Busy, lock.target(), lock.errorString(), {}};
     case MasterLock::Status::Failed:
-        return Recovery{Recovery::Status::Failed, masterTarget, lock.errorString()};
+        return Recovery{Recovery::Status::Failed, lock.target(), lock.errorString(), {}};
     }
-    const QString widthTarget =
+    // A width file out of the master's folder is read with the master, but no journal names it.
+    const std::optional<QString> widthTarget = widthTargetOf(masterTarget);
+    const QString widthRead =
         platform::AtomicFile::followLinks(widthFilePath(masterTarget)).value_or(widthFilePath(masterTarget));
     const QFileInfo master(masterTarget);
     const QDir folder(master.path());
-    QString unproved;
+    // No key, no journal of ours: all of them are left alone.
+    const QByteArray key = saveJournalKey(false).value_or(QByteArray());
     for (const QString &entry : folder.entryList(
              QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
         const std::optional<JournalName> name = journalName(entry, master.fileName());
@@ -248,10 +274,10 @@ Recovery recoverInterruptedSaves(const MasterLock &lock)
             continue;
         const QString path = folder.filePath(entry);
         const std::optional<JournalFile> file = readJournal(path);
-        const std::optional<SaveJournal> journal = file ? SaveJournal::parse(file->text) : std::nullopt;
-        const Settled settled = journal && journal->suffix == name->suffix
+        const std::optional<SaveJournal> journal = file ? SaveJournal::parse(file->text, key) : std::nullopt;
+        const Settled settled = journal && journal->suffix == name->suffix && widthTarget
                                     ? settleJournal(path, file->identity, *journal, name->done, masterTarget,
-                                                    widthTarget, &recovery.error)
+                                                    *widthTarget, &recovery.error)
                                     : Settled::NotProved;
         if (settled == Settled::Failed) {
             recovery.status = Recovery::Status::Failed;
@@ -259,22 +285,22 @@ Recovery recoverInterruptedSaves(const MasterLock &lock)
             return recovery;
         }
         if (settled == Settled::NotProved)
-            unproved = path;
+            recovery.leftAlone << path;
     }
     // What saves before these journals left proves nothing either.
     const QString first = firstJournalPath(masterTarget);
     if (const std::optional<JournalFile> file = readJournal(first); file && isFirstJournal(file->text))
-        unproved = first;
-    if (!unproved.isEmpty() && !pairFits(masterTarget, widthTarget)) {
+        recovery.leftAlone << first;
+    if (!recovery.leftAlone.isEmpty() && !pairFits(masterTarget, widthRead)) {
         recovery.status = Recovery::Status::Refused;
-        recovery.path = unproved;
+        recovery.path = lock.target();
     }
     return recovery;
 }
 
 Recovery recoverInterruptedSave(const QString &masterPath)
 {
-    const std::optional<QString> masterTarget = platform::AtomicFile::followLinks(masterPath);
+    const std::optional<QString> masterTarget = resolveMaster(masterPath);
     if (!masterTarget)
         return {}; // nothing was saved there: the links go round
     const MasterLock lock(*masterTarget);

@@ -3,6 +3,7 @@
 #include "masters/SaveJournal.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace masters {
 
@@ -17,19 +18,24 @@ struct Recovery {
         Failed,  // a file could not be put back or read; error says why
     };
     Status status = Status::Done;
-    QString path; // Busy: the master; Refused: the journal
+    QString path; // Busy and Refused: the master; Failed: the file
     QString error;
+    // The journals that proved nothing and stay, with everything they name.
+    QStringList leftAlone;
 
     bool ok() const { return status == Status::Done; }
-    // The operator's message for Busy and Refused, naming what path names; empty otherwise.
+    // The operator's message for Busy and Refused, naming the master; empty otherwise.
     QString refusalText(bool saving) const;
+    // The operator's message that names the journals left alone; empty when there are none.
+    QString leftAloneText() const;
 };
 
 // Settles the journals of interrupted saves beside the master the lock is for, which it holds: each
 // journal of ours that names the files on disk is carried out (the old pair put back, or for a done
-// one its kept files removed) and goes. A journal that is a link, does not parse, belongs to another
-// folder or does not match the files stays, and so does everything it names; the pair on disk is
-// then used only when it fits together. No file is ever removed for its name alone.
+// one its kept files removed) and goes. A journal that is a link, is anyone else's or may be written by
+// anyone else, does not parse, is not closed by the operator's key (SaveJournalKey.h), belongs to
+// another folder or does not match the files stays, and so does everything it names; the pair on
+// disk is then used only when it fits together. No file is ever removed for its name alone.
 Recovery recoverInterruptedSaves(const MasterLock &lock);
 // The same with a lock of its own, for the master at masterPath (its links followed).
 Recovery recoverInterruptedSave(const QString &masterPath);
