@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <future>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -195,6 +196,11 @@ bool saveMasterFiles(RecordStore &store, const QString &masterPath, const std::v
         !mayReplace(widthTarget, oldWidthInfo, widthExists, why))
         return failed(error, why);
     const QString suffix = freeSuffix(masterTarget, widthTarget);
+    // The old master's digest is taken while the new one is written.
+    std::future<std::optional<FileIdentity>> oldMaster =
+        std::async(std::launch::async, [masterTarget, masterExists]() -> std::optional<FileIdentity> {
+            return masterExists ? identityAt(masterTarget) : std::nullopt;
+        });
 
     SaveFile master(madePath(masterTarget, suffix));
     if (!master.create(masterExists ? &oldMasterInfo : nullptr) || !copyRecords(store, master, why))
@@ -219,7 +225,7 @@ bool saveMasterFiles(RecordStore &store, const QString &masterPath, const std::v
     if (!folderIdentity(masterTarget, journal.folderDevice, journal.folderInode, why))
         return failed(error, why);
     // The files the save keeps, as they are now; the lock keeps other programs' saves from them.
-    journal.oldMaster = masterExists ? identityAt(masterTarget) : std::nullopt;
+    journal.oldMaster = oldMaster.get();
     journal.oldWidth = widthExists ? identityAt(widthTarget) : std::nullopt;
     if (masterExists != journal.oldMaster.has_value() || widthExists != journal.oldWidth.has_value())
         return failed(error, systemFailure(QStringLiteral("cannot look at"), masterTarget, EAGAIN));

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <fcntl.h>
+#include <future>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,7 +40,6 @@ bool SaveFile::create(const struct stat *like)
 {
     discard();
     error_.clear();
-    digest_.reset();
 #ifdef O_TMPFILE
     fd_ = ::open(native(QFileInfo(name_).path()).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
 #endif
@@ -71,7 +71,6 @@ bool SaveFile::write(const char *data, qint64 size)
             continue;
         if (count <= 0)
             return fail(QStringLiteral("cannot write"), count < 0 ? errno : ENOSPC);
-        digest_.addData(QByteArrayView(data, count));
         data += count;
         size -= count;
     }
@@ -82,15 +81,15 @@ bool SaveFile::finish()
 {
     if (fd_ < 0)
         return fail(QStringLiteral("cannot sync"), EBADF);
-    if (::fsync(fd_) != 0)
-        return fail(QStringLiteral("cannot sync"), errno);
-    struct stat info {};
-    if (::fstat(fd_, &info) != 0)
-        return fail(QStringLiteral("cannot look at"), errno);
-    identity_ = statusFrom(info);
+    // A large master takes as long to digest as to reach the disk: both at once.
+    std::future<std::optional<FileIdentity>> reading =
+        std::async(std::launch::async, [fd = fd_] { return identityOf(fd); });
+    const int synced = ::fsync(fd_) == 0 ? 0 : errno;
+    identity_ = reading.get();
+    if (synced != 0)
+        return fail(QStringLiteral("cannot sync"), synced);
     if (!identity_)
-        return fail(QStringLiteral("cannot look at"), EINVAL);
-    identity_->digest = digest_.result().toHex();
+        return fail(QStringLiteral("cannot read back"), EIO);
     return true;
 }
 

@@ -3,7 +3,6 @@
 #include "masters/SaveJournal.h"
 
 #include <QByteArray>
-#include <QCryptographicHash>
 #include <QString>
 #include <optional>
 #include <sys/stat.h>
@@ -26,7 +25,7 @@ public:
     // Unbuffered: callers write large blocks.
     bool write(const char *data, qint64 size);
     bool write(const QByteArray &bytes) { return write(bytes.constData(), bytes.size()); }
-    // Syncs it; the identity is then known, its digest taken from what was written.
+    // Syncs it; the identity is then known, its digest read back from the file while it syncs.
     bool finish();
     // From here the journal that names the file answers for it: it is no longer removed with this.
     void handOver() { handedOver_ = true; }
@@ -47,7 +46,6 @@ private:
     bool named_ = false;
     bool handedOver_ = false;
     std::optional<FileIdentity> identity_;
-    QCryptographicHash digest_{QCryptographicHash::Sha256};
     QString error_;
 };
 

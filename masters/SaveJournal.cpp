@@ -1,5 +1,6 @@
 #include "SaveJournal.h"
 
+#include "masters/Sha256.h"
 #include "masters/WidthFile.h"
 #include "platform/AtomicFile.h"
 
@@ -83,7 +84,7 @@ bool unchanged(const struct stat &before, const struct stat &after)
 // The digest of the whole content of the open file, read in large blocks.
 std::optional<QByteArray> digestOfFile(int fd, qint64 size)
 {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    Sha256 hash;
     QByteArray block(std::min<qint64>(std::max<qint64>(size, 1), DigestBlock), '\0');
     qint64 at = 0;
     for (;;) {
@@ -99,7 +100,7 @@ std::optional<QByteArray> digestOfFile(int fd, qint64 size)
     }
     if (at != size)
         return std::nullopt;
-    return hash.result().toHex();
+    return hash.hexResult();
 }
 
 QByteArray identityText(const std::optional<FileIdentity> &identity)

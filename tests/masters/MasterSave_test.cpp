@@ -5,6 +5,7 @@
 #include "masters/RecordStore.h"
 #include "masters/SaveJournal.h"
 #include "masters/SaveRecovery.h"
+#include "masters/Sha256.h"
 #include "tests/support/FileSystemFaults.h"
 #include "tests/support/RecordingUiService.h"
 
@@ -331,6 +332,29 @@ TEST(SaveJournal, OnlyTheWholeTextOfAJournalClosedWithTheKeyParses)
     for (const auto &b : broken) {
         SCOPED_TRACE(b.what);
         EXPECT_FALSE(masters::SaveJournal::parse(b.text, b.key).has_value());
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The digest of whole masters gives SHA-256 itself, however the bytes arrive: around the 64-byte
+// blocks and the padding's boundary at 56, and in pieces of any size.
+TEST(Sha256, GivesTheSameDigestAsTheStandardOne)
+{
+    QByteArray data;
+    for (int i = 0; i < 3 * 1024 * 1024 + 77; ++i)
+        data += char(i * 131 + i / 251);
+    for (const qsizetype size : {0, 1, 55, 56, 57, 63, 64, 65, 119, 120, 128, 1000, 3 * 1024 * 1024 + 77}) {
+        for (const qsizetype piece : {1, 7, 64, 100000}) {
+            SCOPED_TRACE(testing::Message() << size << " bytes in pieces of " << piece);
+            const QByteArray bytes = data.left(size);
+            masters::Sha256 hash;
+            for (qsizetype at = 0; at < size; at += piece)
+                hash.addData(QByteArrayView(bytes.constData() + at, std::min(piece, size - at)));
+            EXPECT_EQ(hash.hexResult(), QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+        }
     }
 }
 
