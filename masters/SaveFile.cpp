@@ -1,12 +1,12 @@
 #include "SaveFile.h"
 
+#include "masters/TrailingDigest.h"
 #include "platform/FileErrorReason.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
 #include <fcntl.h>
-#include <future>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,8 +21,11 @@ QByteArray native(const QString &path)
 
 } // namespace
 
+SaveFile::SaveFile(const QString &name) : name_(name) {}
+
 SaveFile::~SaveFile()
 {
+    digest_.reset();
     if (!handedOver_)
         discard();
     else if (fd_ >= 0)
@@ -58,12 +61,13 @@ bool SaveFile::create(const struct stat *like)
             ::fchown(fd_, like->st_uid, like->st_gid) != 0 && errno != EPERM)
             return fail(QStringLiteral("cannot set the owner of"), errno);
     }
+    digest_ = std::make_unique<TrailingDigest>(fd_);
     return true;
 }
 
 bool SaveFile::write(const char *data, qint64 size)
 {
-    if (fd_ < 0)
+    if (fd_ < 0 || !digest_)
         return fail(QStringLiteral("cannot write"), EBADF);
     while (size > 0) {
         const ssize_t count = ::write(fd_, data, static_cast<size_t>(size));
@@ -71,6 +75,7 @@ bool SaveFile::write(const char *data, qint64 size)
             continue;
         if (count <= 0)
             return fail(QStringLiteral("cannot write"), count < 0 ? errno : ENOSPC);
+        digest_->written(count);
         data += count;
         size -= count;
     }
@@ -79,17 +84,21 @@ bool SaveFile::write(const char *data, qint64 size)
 
 bool SaveFile::finish()
 {
-    if (fd_ < 0)
+    if (fd_ < 0 || !digest_)
         return fail(QStringLiteral("cannot sync"), EBADF);
-    // A large master takes as long to digest as to reach the disk: both at once.
-    std::future<std::optional<FileIdentity>> reading =
-        std::async(std::launch::async, [fd = fd_] { return identityOf(fd); });
+    // The digest catches up with the writer while the file syncs.
     const int synced = ::fsync(fd_) == 0 ? 0 : errno;
-    identity_ = reading.get();
+    const std::optional<QByteArray> digest = digest_->result();
+    digest_.reset();
     if (synced != 0)
         return fail(QStringLiteral("cannot sync"), synced);
-    if (!identity_)
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0)
+        return fail(QStringLiteral("cannot look at"), errno);
+    identity_ = statusFrom(info);
+    if (!digest || !identity_)
         return fail(QStringLiteral("cannot read back"), EIO);
+    identity_->digest = *digest;
     return true;
 }
 
@@ -117,6 +126,7 @@ bool SaveFile::link()
 
 void SaveFile::discard()
 {
+    digest_.reset(); // it reads the file until it stops
     if (fd_ >= 0) {
         struct stat held {};
         struct stat there {};
