@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <fcntl.h>
+#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -55,9 +56,34 @@ bool isFolder(const QString &path, quint64 device, quint64 inode)
 // What stands at a name the journal gives, against what the journal says may stand there.
 enum class State { Absent, Old, New, Other };
 
+// The files whose whole content was found to be what the journal says, with their status then. A
+// file whose status is still the same, its change time included (which nobody can set, and which
+// every write and every setting of the modification time moves), still holds those bytes.
+using Verified = std::map<QString, struct stat>;
+
+bool sameStatus(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size && a.st_uid == b.st_uid &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// Whether the file at path is the one identity describes, its content read again only when its
+// status moved since it was verified.
+bool isStill(const QString &path, const FileIdentity &identity, const Verified &verified)
+{
+    struct stat now {};
+    const auto seen = verified.find(path);
+    if (seen != verified.end() && ::lstat(native(path).constData(), &now) == 0 &&
+        sameStatus(seen->second, now))
+        return true;
+    return isFile(path, identity);
+}
+
 // Only a plain file of the user running the program is ever one of a save's: anything else, or a
 // file whose status or content differs from what the save recorded, is Other.
-State stateOf(const QString &path, const std::optional<FileIdentity> &old, const FileIdentity *made)
+State stateOf(const QString &path, const std::optional<FileIdentity> &old, const FileIdentity *made,
+              Verified &verified)
 {
     struct stat info {};
     if (::lstat(native(path).constData(), &info) != 0)
@@ -71,11 +97,12 @@ State stateOf(const QString &path, const std::optional<FileIdentity> &old, const
     if (!mayBeOld && !mayBeNew)
         return State::Other;
     const std::optional<FileIdentity> there = identityAt(path);
-    if (there && mayBeOld && *there == *old)
-        return State::Old;
-    if (there && mayBeNew && *there == *made)
-        return State::New;
-    return State::Other;
+    const State state = there && mayBeOld && *there == *old    ? State::Old
+                        : there && mayBeNew && *there == *made ? State::New
+                                                               : State::Other;
+    if (state != State::Other)
+        verified[path] = info;
+    return state;
 }
 
 struct Step {
@@ -88,13 +115,13 @@ struct Step {
 // The steps that settle one of the two files, or false when what is on disk is not what the
 // journal describes.
 bool plan(const QString &target, const QString &suffix, const std::optional<FileIdentity> &old,
-          const FileIdentity &made, bool done, std::vector<Step> &steps)
+          const FileIdentity &made, bool done, std::vector<Step> &steps, Verified &verified)
 {
     const QString kept = keptPath(target, suffix);
     const QString fresh = madePath(target, suffix);
-    const State atTarget = stateOf(target, old, &made);
-    const State atKept = stateOf(kept, old, nullptr);
-    const State atFresh = stateOf(fresh, std::nullopt, &made);
+    const State atTarget = stateOf(target, old, &made, verified);
+    const State atKept = stateOf(kept, old, nullptr, verified);
+    const State atFresh = stateOf(fresh, std::nullopt, &made, verified);
     if (atKept == State::Other || atFresh == State::Other)
         return false;
     if (done) {
@@ -194,8 +221,9 @@ Settled settleJournal(const QString &journalFile, const FileIdentity &journalIde
         folderOf(widthTarget) != folderOf(masterTarget) || folderOf(journalFile) != folderOf(masterTarget))
         return Settled::NotProved;
     std::vector<Step> steps;
-    if (!plan(masterTarget, journal.suffix, journal.oldMaster, journal.newMaster, done, steps) ||
-        !plan(widthTarget, journal.suffix, journal.oldWidth, journal.newWidth, done, steps))
+    Verified verified;
+    if (!plan(masterTarget, journal.suffix, journal.oldMaster, journal.newMaster, done, steps, verified) ||
+        !plan(widthTarget, journal.suffix, journal.oldWidth, journal.newWidth, done, steps, verified))
         return Settled::NotProved;
     const auto fail = [&](const QString &what, const QString &path, int code) {
         failed(error, what, path, code);
@@ -203,7 +231,7 @@ Settled settleJournal(const QString &journalFile, const FileIdentity &journalIde
     };
     for (const Step &step : steps) {
         // Looked at again right before: nothing is renamed or removed that is not the journal's file.
-        if (!isFile(step.from, step.is))
+        if (!isStill(step.from, step.is, verified))
             return fail(QStringLiteral("changed while it was put back:"), step.from, EAGAIN);
         if (step.kind == Step::Kind::PutBack) {
             if (::rename(native(step.from).constData(), native(step.to).constData()) != 0)
