@@ -180,8 +180,8 @@ bool saveMasterFiles(RecordStore &store, const QString &masterPath, const std::v
     // The journal can answer only for files in the master's folder.
     const std::optional<QString> widthInFolder = widthTargetOf(masterTarget);
     if (!widthInFolder)
-        return failed(error, systemFailure(QStringLiteral("the width file lies outside the folder of"),
-                                           masterTarget, EXDEV));
+        return failed(error, QStringLiteral("the width file of %1 leads out of its folder: %2")
+                                 .arg(masterTarget, widthFilePath(masterTarget)));
     const QString widthTarget = *widthInFolder;
 
     QString why;

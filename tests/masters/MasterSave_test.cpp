@@ -259,6 +259,39 @@ TEST_F(MasterSaveTest, AMasterThatIsALinkHasItsWidthFileBesideItsTarget)
     EXPECT_EQ(readFile(casePath("real/target.fld")), QByteArray("5,3,4\r\n"));
 }
 
+// The journal names files of the master's folder only: a width file that is a link is saved through
+// within that folder, and one that leads elsewhere is not touched.
+TEST_F(MasterSaveTest, AWidthFileThatIsALinkIsSavedThroughOnlyWithinTheMastersFolder)
+{
+    const struct {
+        const char *what;
+        QString target;
+        bool saves;
+    } links[] = {
+        {"to a file beside it", casePath("m/widths-2.fld"), true},
+        {"to a file beside it, through its folder's parent", casePath("m/../m/widths-3.fld"), true},
+        {"to another folder", casePath("elsewhere/widths.fld"), false},
+    };
+    for (const auto &link : links) {
+        SCOPED_TRACE(link.what);
+        ASSERT_TRUE(QDir(casePath("m")).removeRecursively());
+        ASSERT_TRUE(QDir(casePath("elsewhere")).removeRecursively());
+        ASSERT_TRUE(writeFile(master, numberedRecords(40)));
+        ASSERT_TRUE(writeFile(link.target, "8,10\r\n"));
+        ASSERT_TRUE(QFile::link(link.target, widthFile));
+        QString error;
+        EXPECT_EQ(save(&error), link.saves) << error.toStdString();
+        EXPECT_TRUE(QFileInfo(widthFile).isSymLink());
+        EXPECT_EQ(readFile(master), link.saves ? newRecords(30) : numberedRecords(40));
+        EXPECT_EQ(readFile(link.target), link.saves ? QByteArray("5,3,4\r\n") : QByteArray("8,10\r\n"));
+        EXPECT_EQ(QDir(casePath("m")).entryList(QDir::Files | QDir::Hidden | QDir::System).size(),
+                  link.saves ? 3 : 2);
+        if (!link.saves) {
+            EXPECT_TRUE(error.contains(master)) << error.toStdString();
+        }
+    }
+}
+
 } // namespace
 
 namespace {
