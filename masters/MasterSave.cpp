@@ -6,6 +6,7 @@
 #include "masters/SaveJournal.h"
 #include "masters/SaveJournalKey.h"
 #include "masters/SaveRecovery.h"
+#include "masters/SavedDigests.h"
 #include "masters/WidthFile.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileErrorReason.h"
@@ -141,14 +142,38 @@ bool copyRecords(RecordStore &store, SaveFile &file, QString &why)
     return true;
 }
 
+// The identity of the file at path, its digest taken from what a save of ours recorded of it while
+// it is unchanged since, else read.
+std::optional<FileIdentity> knownIdentityAt(const QString &path)
+{
+    struct stat info {};
+    if (::lstat(native(path).constData(), &info) == 0) {
+        std::optional<FileIdentity> identity = statusFrom(info);
+        if (const std::optional<QByteArray> digest = savedDigest(info); identity && digest) {
+            identity->digest = *digest;
+            return identity;
+        }
+    }
+    return identityAt(path);
+}
+
+void rememberSaved(const QString &target, const FileIdentity &made)
+{
+    struct stat info {};
+    const std::optional<FileIdentity> there =
+        ::lstat(native(target).constData(), &info) == 0 ? statusFrom(info) : std::nullopt;
+    if (there && there->sameStatus(made))
+        rememberDigest(info, made.digest);
+}
+
 // Puts the old pair back after a failure once the journal exists; what cannot be put back now is
 // left with the journal for the next open or save.
 void undo(const QString &journalFile, const FileIdentity &journalIdentity, const SaveJournal &journal,
-          const QString &masterTarget, const QString &widthTarget)
+          const QString &masterTarget, const QString &widthTarget, VerifiedFiles &verified)
 {
     QString why;
-    if (settleJournal(journalFile, journalIdentity, journal, false, masterTarget, widthTarget, &why) !=
-        Settled::Done)
+    if (settleJournal(journalFile, journalIdentity, journal, false, masterTarget, widthTarget, &why,
+                      &verified) != Settled::Done)
         qWarning("cannot put back the old pair of %s: %s", qPrintable(masterTarget), qPrintable(why));
 }
 
@@ -199,7 +224,7 @@ bool saveMasterFiles(RecordStore &store, const QString &masterPath, const std::v
     // The old master's digest is taken while the new one is written.
     std::future<std::optional<FileIdentity>> oldMaster =
         std::async(std::launch::async, [masterTarget, masterExists]() -> std::optional<FileIdentity> {
-            return masterExists ? identityAt(masterTarget) : std::nullopt;
+            return masterExists ? knownIdentityAt(masterTarget) : std::nullopt;
         });
 
     SaveFile master(madePath(masterTarget, suffix));
@@ -246,36 +271,47 @@ bool saveMasterFiles(RecordStore &store, const QString &masterPath, const std::v
     master.handOver();
     width.handOver();
     const FileIdentity journalIdentity = *journalWriter.identity();
+    // What this save names from here is its own, as it left it: not read again while it stays so.
+    VerifiedFiles verified;
+    const auto note = [&verified](const QString &path) {
+        struct stat info {};
+        if (::lstat(native(path).constData(), &info) == 0)
+            verified[path] = info;
+        return true;
+    };
+
     if (const int code = platform::syncFolder(folderOf(journalFile)); code != 0) {
-        undo(journalFile, journalIdentity, journal, masterTarget, widthTarget);
+        undo(journalFile, journalIdentity, journal, masterTarget, widthTarget, verified);
         return failed(error, systemFailure(QStringLiteral("cannot sync"), journalFile, code));
     }
 
-    const bool replaced = reached(SaveStep::JournalWritten, why) &&
-                          keep(masterTarget, masterExists, suffix, why) &&
-                          reached(SaveStep::MasterKept, why) && keep(widthTarget, widthExists, suffix, why) &&
-                          reached(SaveStep::WidthKept, why) && putInPlace(master, masterTarget, why) &&
-                          reached(SaveStep::MasterReplaced, why) && putInPlace(width, widthTarget, why) &&
-                          reached(SaveStep::WidthReplaced, why) && syncFolder(masterTarget, why) &&
-                          reached(SaveStep::FoldersSynced, why);
+    const bool replaced =
+        reached(SaveStep::JournalWritten, why) && keep(masterTarget, masterExists, suffix, why) &&
+        note(keptPath(masterTarget, suffix)) && reached(SaveStep::MasterKept, why) &&
+        keep(widthTarget, widthExists, suffix, why) && note(keptPath(widthTarget, suffix)) &&
+        reached(SaveStep::WidthKept, why) && putInPlace(master, masterTarget, why) && note(masterTarget) &&
+        reached(SaveStep::MasterReplaced, why) && putInPlace(width, widthTarget, why) && note(widthTarget) &&
+        reached(SaveStep::WidthReplaced, why) && syncFolder(masterTarget, why) &&
+        reached(SaveStep::FoldersSynced, why);
     if (!replaced) {
-        undo(journalFile, journalIdentity, journal, masterTarget, widthTarget);
+        undo(journalFile, journalIdentity, journal, masterTarget, widthTarget, verified);
         return failed(error, why);
     }
     // The one rename after which the new pair holds.
     const QString doneFile = journalPath(masterTarget, suffix, true);
     if (!renameExclusively(journalFile, doneFile)) {
         why = systemFailure(QStringLiteral("cannot finish the save journal"), journalFile, errno);
-        undo(journalFile, journalIdentity, journal, masterTarget, widthTarget);
+        undo(journalFile, journalIdentity, journal, masterTarget, widthTarget, verified);
         return failed(error, why);
     }
     if (platform::syncFolder(folderOf(doneFile)) != 0 || !reached(SaveStep::JournalRemoved, why)) {
         // The new pair is in place and stays: what is left goes with the next open or save.
         return true;
     }
-    if (settleJournal(doneFile, journalIdentity, journal, true, masterTarget, widthTarget, &why) !=
+    if (settleJournal(doneFile, journalIdentity, journal, true, masterTarget, widthTarget, &why, &verified) !=
         Settled::Done)
         qWarning("%s", qPrintable(why));
+    rememberSaved(masterTarget, journal.newMaster);
     reached(SaveStep::KeptRemoved, why);
     return true;
 }

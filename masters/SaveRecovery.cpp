@@ -56,11 +56,6 @@ bool isFolder(const QString &path, quint64 device, quint64 inode)
 // What stands at a name the journal gives, against what the journal says may stand there.
 enum class State { Absent, Old, New, Other };
 
-// The files whose whole content was found to be what the journal says, with their status then. A
-// file whose status is still the same, its change time included (which nobody can set, and which
-// every write and every setting of the modification time moves), still holds those bytes.
-using Verified = std::map<QString, struct stat>;
-
 bool sameStatus(const struct stat &a, const struct stat &b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size && a.st_uid == b.st_uid &&
@@ -70,7 +65,7 @@ bool sameStatus(const struct stat &a, const struct stat &b)
 
 // Whether the file at path is the one identity describes, its content read again only when its
 // status moved since it was verified.
-bool isStill(const QString &path, const FileIdentity &identity, const Verified &verified)
+bool isStill(const QString &path, const FileIdentity &identity, const VerifiedFiles &verified)
 {
     struct stat now {};
     const auto seen = verified.find(path);
@@ -83,7 +78,7 @@ bool isStill(const QString &path, const FileIdentity &identity, const Verified &
 // Only a plain file of the user running the program is ever one of a save's: anything else, or a
 // file whose status or content differs from what the save recorded, is Other.
 State stateOf(const QString &path, const std::optional<FileIdentity> &old, const FileIdentity *made,
-              Verified &verified)
+              VerifiedFiles &verified)
 {
     struct stat info {};
     if (::lstat(native(path).constData(), &info) != 0)
@@ -91,6 +86,13 @@ State stateOf(const QString &path, const std::optional<FileIdentity> &old, const
     const std::optional<FileIdentity> status = statusFrom(info);
     if (!status || status->owner != ::geteuid())
         return State::Other;
+    // Verified before and unchanged since: not read again.
+    if (const auto seen = verified.find(path); seen != verified.end() && sameStatus(seen->second, info)) {
+        if (old && status->sameStatus(*old))
+            return State::Old;
+        if (made != nullptr && status->sameStatus(*made))
+            return State::New;
+    }
     // The content is read only for a file whose status is one the journal names.
     const bool mayBeOld = old && status->sameStatus(*old);
     const bool mayBeNew = made != nullptr && status->sameStatus(*made);
@@ -115,11 +117,12 @@ struct Step {
 // The steps that settle one of the two files, or false when what is on disk is not what the
 // journal describes.
 bool plan(const QString &target, const QString &suffix, const std::optional<FileIdentity> &old,
-          const FileIdentity &made, bool done, std::vector<Step> &steps, Verified &verified)
+          const FileIdentity &made, bool done, std::vector<Step> &steps, VerifiedFiles &verified)
 {
     const QString kept = keptPath(target, suffix);
     const QString fresh = madePath(target, suffix);
-    const State atTarget = stateOf(target, old, &made, verified);
+    // Once the new pair holds, what stands at the target does not matter.
+    const State atTarget = done ? State::Absent : stateOf(target, old, &made, verified);
     const State atKept = stateOf(kept, old, nullptr, verified);
     const State atFresh = stateOf(fresh, std::nullopt, &made, verified);
     if (atKept == State::Other || atFresh == State::Other)
@@ -211,7 +214,7 @@ QString Recovery::leftAloneText() const
 
 Settled settleJournal(const QString &journalFile, const FileIdentity &journalIdentity,
                       const SaveJournal &journal, bool done, const QString &masterTarget,
-                      const QString &widthTarget, QString *error)
+                      const QString &widthTarget, QString *error, VerifiedFiles *known)
 {
     // The journal speaks of this master and this width file, both in the folder where it lies, or of
     // nothing.
@@ -221,7 +224,8 @@ Settled settleJournal(const QString &journalFile, const FileIdentity &journalIde
         folderOf(widthTarget) != folderOf(masterTarget) || folderOf(journalFile) != folderOf(masterTarget))
         return Settled::NotProved;
     std::vector<Step> steps;
-    Verified verified;
+    VerifiedFiles none;
+    VerifiedFiles &verified = known != nullptr ? *known : none;
     if (!plan(masterTarget, journal.suffix, journal.oldMaster, journal.newMaster, done, steps, verified) ||
         !plan(widthTarget, journal.suffix, journal.oldWidth, journal.newWidth, done, steps, verified))
         return Settled::NotProved;

@@ -4,6 +4,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <map>
+#include <sys/stat.h>
 
 namespace masters {
 
@@ -45,9 +47,14 @@ Recovery recoverInterruptedSave(const QString &masterPath);
 // the journal file, while it is still the file journalIdentity describes, goes last. NotProved:
 // nothing was touched.
 enum class Settled { Done, NotProved, Failed };
+// Files whose content was found, or made, to be what a journal says, with their status then. A file
+// whose status is still the same, its change time included (which nobody can set, and which every
+// write and every setting of the modification time moves), still holds those bytes and is not read
+// again.
+using VerifiedFiles = std::map<QString, struct stat>;
 Settled settleJournal(const QString &journalFile, const FileIdentity &journalIdentity,
                       const SaveJournal &journal, bool done, const QString &masterTarget,
-                      const QString &widthTarget, QString *error);
+                      const QString &widthTarget, QString *error, VerifiedFiles *verified = nullptr);
 
 // For tests that stop a recovery after each of its renames and removals. Nothing else sets it.
 using RecoveryStepHook = void (*)();
