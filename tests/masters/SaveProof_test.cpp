@@ -507,4 +507,22 @@ TEST_F(SaveProofTest, AKeyFileThatIsNotTheOperatorsOwnIsRefused)
     }
 }
 
+// A save records the old master's digest from what its last save of it recorded only while the file
+// is unchanged since: one changed in content alone, its modification time given back, is read again,
+// and a save of it cut short is put back as it was.
+TEST_F(SaveProofTest, AMasterChangedSinceTheLastSaveIsDigestedAgain)
+{
+    writeOldPair();
+    ASSERT_TRUE(save());
+    ASSERT_TRUE(changeContentOnly(master));
+    const QByteArray changed = readFile(master);
+    ASSERT_NE(changed, newRecords(30));
+    ASSERT_TRUE(killedAt(afterStep(SaveStep::MasterReplaced)));
+    const Opened opened = openMaster(master);
+    EXPECT_TRUE(opened.opened) << opened.messages.join(u'|').toStdString();
+    EXPECT_TRUE(opened.messages.isEmpty()) << opened.messages.join(u'|').toStdString();
+    EXPECT_EQ(readFile(master), changed);
+    EXPECT_EQ(files(), (QStringList{"master.dat", "master.fld"}));
+}
+
 } // namespace
