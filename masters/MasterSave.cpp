@@ -205,8 +205,9 @@ bool saveMasterFiles(RecordStore &store, const QString &masterPath, const std::v
     // The journal can answer only for files in the master's folder.
     const std::optional<QString> widthInFolder = widthTargetOf(masterTarget);
     if (!widthInFolder)
-        return failed(error, QStringLiteral("the width file of %1 leads out of its folder: %2")
-                                 .arg(masterTarget, widthFilePath(masterTarget)));
+        return failed(error, QStringLiteral(
+                                 "「%1」はマスター「%2」のフォルダーの外を指すリンクのため、保存できません。")
+                                 .arg(widthFilePath(masterTarget), masterTarget));
     const QString widthTarget = *widthInFolder;
 
     QString why;

@@ -2,6 +2,7 @@
 
 #include "masters/SaveFile.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileErrorReason.h"
 #include "platform/RegistryFile.h"
 
 #include <QDir>
@@ -9,7 +10,6 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,7 +29,15 @@ bool failed(QString *error, const QString &why)
 
 QString systemFailure(const QString &what, const QString &path, int code)
 {
-    return QStringLiteral("%1 %2: %3").arg(what, path, QString::fromLocal8Bit(std::strerror(code)));
+    return platform::loggedFileErrorReason(what, path, code);
+}
+
+QString notAKey(const QString &path, const char *why)
+{
+    qWarning("%s is no save key: %s", qPrintable(path), why);
+    return QStringLiteral(
+               "「%1」は保存の鍵に使えません。この利用者だけが読み書きできるファイルにしてください。")
+        .arg(path);
 }
 
 // The key in the file at path; missing tells a file that is not there from one that is no key.
@@ -49,10 +57,9 @@ std::optional<QByteArray> readKey(const QString &path, bool &missing, QString *e
     if (::fstat(fd, &info) != 0)
         failed(error, systemFailure(QStringLiteral("cannot look at the save key"), path, errno));
     else if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid() || (info.st_mode & 07777) != 0600)
-        failed(error,
-               QStringLiteral("%1 is not a save key of this user (a plain file of mode 600)").arg(path));
+        failed(error, notAKey(path, "not a plain file of this user of mode 600"));
     else if (::pread(fd, bytes.data(), bytes.size(), 0) != KeyBytes)
-        failed(error, QStringLiteral("%1 is not a save key: not %2 bytes long").arg(path).arg(KeyBytes));
+        failed(error, notAKey(path, "not 32 bytes long"));
     else
         key = bytes.left(KeyBytes);
     ::close(fd);

@@ -287,7 +287,7 @@ TEST_F(MasterSaveTest, AWidthFileThatIsALinkIsSavedThroughOnlyWithinTheMastersFo
         EXPECT_EQ(QDir(casePath("m")).entryList(QDir::Files | QDir::Hidden | QDir::System).size(),
                   link.saves ? 3 : 2);
         if (!link.saves) {
-            EXPECT_TRUE(error.contains(master)) << error.toStdString();
+            EXPECT_TRUE(error.contains(widthFile)) << error.toStdString();
         }
     }
 }
