@@ -297,8 +297,8 @@ Recovery recoverInterruptedSaves(const MasterLock &lock)
         platform::AtomicFile::followLinks(widthFilePath(masterTarget)).value_or(widthFilePath(masterTarget));
     const QFileInfo master(masterTarget);
     const QDir folder(master.path());
-    // No key, no journal of ours: all of them are left alone.
-    const QByteArray key = saveJournalKey(false).value_or(QByteArray());
+    // Read at the first journal; no key, no journal of ours: all of them are left alone.
+    std::optional<QByteArray> key;
     for (const QString &entry : folder.entryList(
              QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
         const std::optional<JournalName> name = journalName(entry, master.fileName());
@@ -306,7 +306,9 @@ Recovery recoverInterruptedSaves(const MasterLock &lock)
             continue;
         const QString path = folder.filePath(entry);
         const std::optional<JournalFile> file = readJournal(path);
-        const std::optional<SaveJournal> journal = file ? SaveJournal::parse(file->text, key) : std::nullopt;
+        if (!key)
+            key = saveJournalKey(false).value_or(QByteArray());
+        const std::optional<SaveJournal> journal = file ? SaveJournal::parse(file->text, *key) : std::nullopt;
         const Settled settled = journal && journal->suffix == name->suffix && widthTarget
                                     ? settleJournal(path, file->identity, *journal, name->done, masterTarget,
                                                     *widthTarget, &recovery.error)
