@@ -166,11 +166,31 @@ void rememberSaved(const QString &target, const FileIdentity &made)
         rememberDigest(info, made.digest);
 }
 
+void note(VerifiedFiles &verified, const QString &path)
+{
+    struct stat info {};
+    if (::lstat(native(path).constData(), &info) == 0)
+        verified[path] = info;
+}
+
+// Every name this save deals in, as it stands now: what the save itself put there or recorded a
+// moment ago, under the master's lock, and so not read again, whoever owns the master it replaces.
+// Taken only now, since every rename moves the change time of the file it replaces.
+void noteNames(VerifiedFiles &verified, const QString &masterTarget, const QString &widthTarget,
+               const QString &suffix)
+{
+    for (const QString &target : {masterTarget, widthTarget}) {
+        for (const QString &path : {target, keptPath(target, suffix), madePath(target, suffix)})
+            note(verified, path);
+    }
+}
+
 // Puts the old pair back after a failure once the journal exists; what cannot be put back now is
 // left with the journal for the next open or save.
 void undo(const QString &journalFile, const FileIdentity &journalIdentity, const SaveJournal &journal,
           const QString &masterTarget, const QString &widthTarget, VerifiedFiles &verified)
 {
+    noteNames(verified, masterTarget, widthTarget, journal.suffix);
     QString why;
     if (settleJournal(journalFile, journalIdentity, journal, false, masterTarget, widthTarget, &why,
                       &verified) != Settled::Done)
@@ -272,28 +292,20 @@ bool saveMasterFiles(RecordStore &store, const QString &masterPath, const std::v
     master.handOver();
     width.handOver();
     const FileIdentity journalIdentity = *journalWriter.identity();
-    // What this save names from here is its own, as it left it: not read again while it stays so.
     VerifiedFiles verified;
-    const auto note = [&verified](const QString &path) {
-        struct stat info {};
-        if (::lstat(native(path).constData(), &info) == 0)
-            verified[path] = info;
-        return true;
-    };
 
     if (const int code = platform::syncFolder(folderOf(journalFile)); code != 0) {
         undo(journalFile, journalIdentity, journal, masterTarget, widthTarget, verified);
         return failed(error, systemFailure(QStringLiteral("cannot sync"), journalFile, code));
     }
 
-    const bool replaced =
-        reached(SaveStep::JournalWritten, why) && keep(masterTarget, masterExists, suffix, why) &&
-        note(keptPath(masterTarget, suffix)) && reached(SaveStep::MasterKept, why) &&
-        keep(widthTarget, widthExists, suffix, why) && note(keptPath(widthTarget, suffix)) &&
-        reached(SaveStep::WidthKept, why) && putInPlace(master, masterTarget, why) && note(masterTarget) &&
-        reached(SaveStep::MasterReplaced, why) && putInPlace(width, widthTarget, why) && note(widthTarget) &&
-        reached(SaveStep::WidthReplaced, why) && syncFolder(masterTarget, why) &&
-        reached(SaveStep::FoldersSynced, why);
+    const bool replaced = reached(SaveStep::JournalWritten, why) &&
+                          keep(masterTarget, masterExists, suffix, why) &&
+                          reached(SaveStep::MasterKept, why) && keep(widthTarget, widthExists, suffix, why) &&
+                          reached(SaveStep::WidthKept, why) && putInPlace(master, masterTarget, why) &&
+                          reached(SaveStep::MasterReplaced, why) && putInPlace(width, widthTarget, why) &&
+                          reached(SaveStep::WidthReplaced, why) && syncFolder(masterTarget, why) &&
+                          reached(SaveStep::FoldersSynced, why);
     if (!replaced) {
         undo(journalFile, journalIdentity, journal, masterTarget, widthTarget, verified);
         return failed(error, why);
@@ -309,6 +321,7 @@ bool saveMasterFiles(RecordStore &store, const QString &masterPath, const std::v
         // The new pair is in place and stays: what is left goes with the next open or save.
         return true;
     }
+    noteNames(verified, masterTarget, widthTarget, suffix);
     if (settleJournal(doneFile, journalIdentity, journal, true, masterTarget, widthTarget, &why, &verified) !=
         Settled::Done)
         qWarning("%s", qPrintable(why));

@@ -84,15 +84,19 @@ State stateOf(const QString &path, const std::optional<FileIdentity> &old, const
     if (::lstat(native(path).constData(), &info) != 0)
         return errno == ENOENT ? State::Absent : State::Other;
     const std::optional<FileIdentity> status = statusFrom(info);
-    if (!status || status->owner != ::geteuid())
+    if (!status)
         return State::Other;
-    // Verified before and unchanged since: not read again.
+    // Verified before, or named by this very save, and unchanged since: not read again. A save goes
+    // on to settle its own names even where the files are another user's, as the master it replaces
+    // may be.
     if (const auto seen = verified.find(path); seen != verified.end() && sameStatus(seen->second, info)) {
         if (old && status->sameStatus(*old))
             return State::Old;
         if (made != nullptr && status->sameStatus(*made))
             return State::New;
     }
+    if (status->owner != ::geteuid())
+        return State::Other;
     // The content is read only for a file whose status is one the journal names.
     const bool mayBeOld = old && status->sameStatus(*old);
     const bool mayBeNew = made != nullptr && status->sameStatus(*made);

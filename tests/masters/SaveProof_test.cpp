@@ -5,6 +5,7 @@
 #include "masters/MasterEditModel.h"
 #include "masters/SaveJournal.h"
 #include "masters/SaveJournalKey.h"
+#include "masters/SaveRecovery.h"
 #include "tests/support/RecordingUiService.h"
 
 #include <QCryptographicHash>
@@ -523,6 +524,52 @@ TEST_F(SaveProofTest, AMasterChangedSinceTheLastSaveIsDigestedAgain)
     EXPECT_TRUE(opened.messages.isEmpty()) << opened.messages.join(u'|').toStdString();
     EXPECT_EQ(readFile(master), changed);
     EXPECT_EQ(files(), (QStringList{"master.dat", "master.fld"}));
+}
+
+int failingStep = 0;
+bool failAtStep(SaveStep step)
+{
+    return static_cast<int>(step) + 1 != failingStep;
+}
+
+// A save settles the names it made itself even where the master it replaces is another user's (one
+// it may write): a save that fails at any step puts the old pair back, one that goes through leaves
+// the new pair, and nothing of it is left behind.
+TEST_F(SaveProofTest, ASaveOverAnotherUsersMasterLeavesNothingBehind)
+{
+    if (!runAsRoot())
+        GTEST_SKIP() << "making another user's master takes root (chown)";
+    constexpr int Steps = static_cast<int>(SaveStep::KeptRemoved) + 1;
+    for (int step = 1; step <= Steps + 1; ++step) {
+        SCOPED_TRACE(step <= Steps ? "failed at step " + std::to_string(step) : std::string("not stopped"));
+        ASSERT_TRUE(QDir(casePath("m")).removeRecursively());
+        writeOldPair();
+        ASSERT_TRUE(giveAway(master));
+        ASSERT_TRUE(giveAway(widthFile));
+        failingStep = step;
+        masters::setSaveStepHook(failAtStep);
+        const bool saved = save();
+        masters::setSaveStepHook(nullptr);
+        if (step <= static_cast<int>(SaveStep::FoldersSynced) + 1) {
+            EXPECT_FALSE(saved);
+            expectOldPair();
+        } else {
+            EXPECT_TRUE(saved);
+            expectNewPair();
+        }
+        // Stopped after the journal said done, the rest is the next open's: one that may remove only
+        // this user's files leaves the other user's old pair under its second names, and says so.
+        if (step == static_cast<int>(SaveStep::JournalRemoved) + 1) {
+            const masters::Recovery recovery = masters::recoverInterruptedSave(master);
+            EXPECT_TRUE(recovery.ok());
+            ASSERT_EQ(recovery.leftAlone.size(), 1);
+            EXPECT_TRUE(recovery.leftAlone[0].contains(QStringLiteral(".harbrook-done-")));
+            expectNewPair();
+            EXPECT_EQ(files().size(), 5); // the pair, the two old files and the journal
+            continue;
+        }
+        EXPECT_EQ(files(), (QStringList{"master.dat", "master.fld"}));
+    }
 }
 
 } // namespace
