@@ -1,5 +1,7 @@
 // The master editor's working copy on a master of 1,000,000 records of 100 bytes: open (copy in) and
-// save (copy out with the width file, synced) against cp of the same file, a page shown at the first,
+// save (copy out with the width file, synced) against cp of the same file, an open that finds a save
+// cut short (its journal's files verified by their whole-content digests, the old pair put back)
+// against a plain open, a page shown at the first,
 // middle and last record, an insert and a delete near the top against one sequential copy, and the
 // peak memory of the process. Figures are the best of several runs.
 //
@@ -13,12 +15,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "masters/MasterEditModel.h"
 #include "masters/MasterSave.h"
+#include "masters/RecordStore.h"
 #include "platform/UiService.h"
 
 namespace {
@@ -57,6 +63,26 @@ bool writeMaster(const QString &path)
         }
     }
     return file.flush();
+}
+
+bool killAfterTheMastersRename(masters::SaveStep step)
+{
+    if (step == masters::SaveStep::MasterReplaced)
+        ::raise(SIGKILL);
+    return true;
+}
+
+// A save of store as path, killed between its two renames: its journal and kept files stay.
+bool cutShort(masters::RecordStore &store, const QString &path, const std::vector<int> &widths)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        masters::setSaveStepHook(killAfterTheMastersRename);
+        masters::saveMasterFiles(store, path, widths);
+        ::_exit(1);
+    }
+    int status = 0;
+    return ::waitpid(child, &status, 0) == child && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
 bool cp(const QString &from, const QString &to)
@@ -117,6 +143,18 @@ int main(int argc, char **argv)
         ok = cp(master, synced) && QProcess::execute(QStringLiteral("sync"), {synced}) == 0 && ok;
     });
     row("save (master + width file, synced)", save, "cp + sync of the copy", cpSync);
+
+    // The cut-short save is made before each timed open and is not timed.
+    masters::MasterEditModel reader(platform::ui());
+    const double plainOpen = bestSeconds(3, [&] { ok = reader.openFile(saved, {}) && ok; });
+    double recoveringOpen = 1e30;
+    for (int i = 0; i < 3; ++i) {
+        ok = cutShort(const_cast<masters::RecordStore &>(model.store()), saved, {20, 40, 38}) && ok;
+        recoveringOpen = std::min(recoveringOpen, bestSeconds(1, [&] {
+                                      ok = reader.openFile(saved, {}) && reader.MstFld == widths && ok;
+                                  }));
+    }
+    row("open after a save cut short", recoveringOpen, "open", plainOpen);
 
     const qint64 tops[] = {1, records / 2, records - 19};
     const char *names[] = {"page at the first record", "page at the middle record",

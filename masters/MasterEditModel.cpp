@@ -148,7 +148,8 @@ bool MasterEditModel::openFile(const QString &path,
     // Another program's save of the master is waited for and one that was cut short is undone first;
     // the pair is then read while no save can replace it.
     MasterLock lock(target);
-    if (const Recovery recovery = recoverInterruptedSaves(lock); !recovery.ok())
+    const Recovery recovery = recoverInterruptedSaves(lock);
+    if (!recovery.ok())
         return refuseFiles(recovery, false);
     const WidthFileRead widthFile = readWidthFile(target);
     std::vector<int> widths;
@@ -192,6 +193,10 @@ bool MasterEditModel::openFile(const QString &path,
     TmpValue.clear();
     EditFlag = true;
     BhtName.clear();
+    if (!recovery.leftAlone.isEmpty()) {
+        lock.release(); // nobody waits for the operator
+        ui_.messageBox(recovery.leftAloneText(), FileErrorCaption, warningStyle());
+    }
     return DispData();
 }
 
@@ -206,7 +211,7 @@ bool MasterEditModel::saveFile(const QString &path)
     bool busy = false;
     QString error;
     if (!saveMasterFiles(store_, path, MstFld, &error, &busy))
-        return busy ? refuseFiles(Recovery{Recovery::Status::Busy, target, {}}, true) : fileError(error);
+        return busy ? refuseFiles(Recovery{Recovery::Status::Busy, target, {}, {}}, true) : fileError(error);
     MstFileName = path;
     ChangeFlag = false;
     return true;

@@ -4,7 +4,9 @@
 #include "masters/RecordStore.h"
 #include "masters/SaveFile.h"
 #include "masters/SaveJournal.h"
+#include "masters/SaveJournalKey.h"
 #include "masters/SaveRecovery.h"
+#include "masters/SavedDigests.h"
 #include "masters/WidthFile.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileErrorReason.h"
@@ -15,6 +17,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <future>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -101,13 +104,11 @@ bool putInPlace(SaveFile &file, const QString &target, QString &why)
     return true;
 }
 
-bool syncFolders(const QString &a, const QString &b, QString &why)
+bool syncFolder(const QString &target, QString &why)
 {
-    for (const QString &folder : {folderOf(a), folderOf(b)}) {
-        if (const int code = platform::syncFolder(folder); code != 0) {
-            why = systemFailure(QStringLiteral("cannot sync"), folder, code);
-            return false;
-        }
+    if (const int code = platform::syncFolder(folderOf(target)); code != 0) {
+        why = systemFailure(QStringLiteral("cannot sync"), folderOf(target), code);
+        return false;
     }
     return true;
 }
@@ -141,14 +142,58 @@ bool copyRecords(RecordStore &store, SaveFile &file, QString &why)
     return true;
 }
 
+// The identity of the file at path, its digest taken from what a save of ours recorded of it while
+// it is unchanged since, else read.
+std::optional<FileIdentity> knownIdentityAt(const QString &path)
+{
+    struct stat info {};
+    if (::lstat(native(path).constData(), &info) == 0) {
+        std::optional<FileIdentity> identity = statusFrom(info);
+        if (const std::optional<QByteArray> digest = savedDigest(info); identity && digest) {
+            identity->digest = *digest;
+            return identity;
+        }
+    }
+    return identityAt(path);
+}
+
+void rememberSaved(const QString &target, const FileIdentity &made)
+{
+    struct stat info {};
+    const std::optional<FileIdentity> there =
+        ::lstat(native(target).constData(), &info) == 0 ? statusFrom(info) : std::nullopt;
+    if (there && there->sameStatus(made))
+        rememberDigest(info, made.digest);
+}
+
+void note(VerifiedFiles &verified, const QString &path)
+{
+    struct stat info {};
+    if (::lstat(native(path).constData(), &info) == 0)
+        verified[path] = info;
+}
+
+// Every name this save deals in, as it stands now: what the save itself put there or recorded a
+// moment ago, under the master's lock, and so not read again, whoever owns the master it replaces.
+// Taken only now, since every rename moves the change time of the file it replaces.
+void noteNames(VerifiedFiles &verified, const QString &masterTarget, const QString &widthTarget,
+               const QString &suffix)
+{
+    for (const QString &target : {masterTarget, widthTarget}) {
+        for (const QString &path : {target, keptPath(target, suffix), madePath(target, suffix)})
+            note(verified, path);
+    }
+}
+
 // Puts the old pair back after a failure once the journal exists; what cannot be put back now is
 // left with the journal for the next open or save.
 void undo(const QString &journalFile, const FileIdentity &journalIdentity, const SaveJournal &journal,
-          const QString &masterTarget, const QString &widthTarget)
+          const QString &masterTarget, const QString &widthTarget, VerifiedFiles &verified)
 {
+    noteNames(verified, masterTarget, widthTarget, journal.suffix);
     QString why;
-    if (settleJournal(journalFile, journalIdentity, journal, false, masterTarget, widthTarget, &why) !=
-        Settled::Done)
+    if (settleJournal(journalFile, journalIdentity, journal, false, masterTarget, widthTarget, &why,
+                      &verified) != Settled::Done)
         qWarning("cannot put back the old pair of %s: %s", qPrintable(masterTarget), qPrintable(why));
 }
 
@@ -164,7 +209,7 @@ bool saveMasterFiles(RecordStore &store, const QString &masterPath, const std::v
 {
     if (busy != nullptr)
         *busy = false;
-    const std::optional<QString> followed = platform::AtomicFile::followLinks(masterPath);
+    const std::optional<QString> followed = resolveMaster(masterPath);
     if (!followed)
         return failed(error, systemFailure(QStringLiteral("too many symbolic links in"), masterPath, ELOOP));
     const QString masterTarget = *followed;
@@ -177,10 +222,18 @@ bool saveMasterFiles(RecordStore &store, const QString &masterPath, const std::v
     // A pair beside a journal that proves nothing is replaced all the same: the journal stays.
     if (const Recovery recovery = recoverInterruptedSaves(lock); recovery.status == Recovery::Status::Failed)
         return failed(error, recovery.error);
-    const QString widthTarget =
-        platform::AtomicFile::followLinks(widthFilePath(masterTarget)).value_or(widthFilePath(masterTarget));
+    // The journal can answer only for files in the master's folder.
+    const std::optional<QString> widthInFolder = widthTargetOf(masterTarget);
+    if (!widthInFolder)
+        return failed(error, QStringLiteral(
+                                 "「%1」はマスター「%2」のフォルダーの外を指すリンクのため、保存できません。")
+                                 .arg(widthFilePath(masterTarget), masterTarget));
+    const QString widthTarget = *widthInFolder;
 
     QString why;
+    const std::optional<QByteArray> key = saveJournalKey(true, &why);
+    if (!key)
+        return failed(error, why);
     struct stat oldMasterInfo {};
     struct stat oldWidthInfo {};
     bool masterExists = false;
@@ -189,6 +242,11 @@ bool saveMasterFiles(RecordStore &store, const QString &masterPath, const std::v
         !mayReplace(widthTarget, oldWidthInfo, widthExists, why))
         return failed(error, why);
     const QString suffix = freeSuffix(masterTarget, widthTarget);
+    // The old master's digest is taken while the new one is written.
+    std::future<std::optional<FileIdentity>> oldMaster =
+        std::async(std::launch::async, [masterTarget, masterExists]() -> std::optional<FileIdentity> {
+            return masterExists ? knownIdentityAt(masterTarget) : std::nullopt;
+        });
 
     SaveFile master(madePath(masterTarget, suffix));
     if (!master.create(masterExists ? &oldMasterInfo : nullptr) || !copyRecords(store, master, why))
@@ -209,12 +267,11 @@ bool saveMasterFiles(RecordStore &store, const QString &masterPath, const std::v
     SaveJournal journal;
     journal.suffix = suffix;
     journal.masterName = native(QFileInfo(masterTarget).fileName());
-    journal.widthPath = native(widthTarget);
-    if (!folderIdentity(masterTarget, journal.folderDevice, journal.folderInode, why) ||
-        !folderIdentity(widthTarget, journal.widthFolderDevice, journal.widthFolderInode, why))
+    journal.widthName = native(QFileInfo(widthTarget).fileName());
+    if (!folderIdentity(masterTarget, journal.folderDevice, journal.folderInode, why))
         return failed(error, why);
     // The files the save keeps, as they are now; the lock keeps other programs' saves from them.
-    journal.oldMaster = masterExists ? identityAt(masterTarget) : std::nullopt;
+    journal.oldMaster = oldMaster.get();
     journal.oldWidth = widthExists ? identityAt(widthTarget) : std::nullopt;
     if (masterExists != journal.oldMaster.has_value() || widthExists != journal.oldWidth.has_value())
         return failed(error, systemFailure(QStringLiteral("cannot look at"), masterTarget, EAGAIN));
@@ -222,44 +279,53 @@ bool saveMasterFiles(RecordStore &store, const QString &masterPath, const std::v
     journal.newWidth = *width.identity();
     const QString journalFile = journalPath(masterTarget, suffix, false);
     SaveFile journalWriter(journalFile);
-    const QByteArray journalText = journal.text();
-    if (!journalWriter.create() || !journalWriter.write(journalText) || !journalWriter.finish() ||
+    const QByteArray journalText = journal.text(*key);
+    // Nobody else may write it: a recovery obeys no journal another user could have changed.
+    struct stat privateFile {};
+    privateFile.st_mode = S_IFREG | 0600;
+    privateFile.st_uid = ::geteuid();
+    privateFile.st_gid = ::getegid();
+    if (!journalWriter.create(&privateFile) || !journalWriter.write(journalText) || !journalWriter.finish() ||
         !journalWriter.link())
         return failed(error, journalWriter.errorString());
     journalWriter.handOver();
     master.handOver();
     width.handOver();
     const FileIdentity journalIdentity = *journalWriter.identity();
+    VerifiedFiles verified;
+
     if (const int code = platform::syncFolder(folderOf(journalFile)); code != 0) {
-        undo(journalFile, journalIdentity, journal, masterTarget, widthTarget);
+        undo(journalFile, journalIdentity, journal, masterTarget, widthTarget, verified);
         return failed(error, systemFailure(QStringLiteral("cannot sync"), journalFile, code));
     }
 
-    const bool replaced =
-        reached(SaveStep::JournalWritten, why) && keep(masterTarget, masterExists, suffix, why) &&
-        reached(SaveStep::MasterKept, why) && keep(widthTarget, widthExists, suffix, why) &&
-        reached(SaveStep::WidthKept, why) && putInPlace(master, masterTarget, why) &&
-        reached(SaveStep::MasterReplaced, why) && putInPlace(width, widthTarget, why) &&
-        reached(SaveStep::WidthReplaced, why) && syncFolders(masterTarget, widthTarget, why) &&
-        reached(SaveStep::FoldersSynced, why);
+    const bool replaced = reached(SaveStep::JournalWritten, why) &&
+                          keep(masterTarget, masterExists, suffix, why) &&
+                          reached(SaveStep::MasterKept, why) && keep(widthTarget, widthExists, suffix, why) &&
+                          reached(SaveStep::WidthKept, why) && putInPlace(master, masterTarget, why) &&
+                          reached(SaveStep::MasterReplaced, why) && putInPlace(width, widthTarget, why) &&
+                          reached(SaveStep::WidthReplaced, why) && syncFolder(masterTarget, why) &&
+                          reached(SaveStep::FoldersSynced, why);
     if (!replaced) {
-        undo(journalFile, journalIdentity, journal, masterTarget, widthTarget);
+        undo(journalFile, journalIdentity, journal, masterTarget, widthTarget, verified);
         return failed(error, why);
     }
     // The one rename after which the new pair holds.
     const QString doneFile = journalPath(masterTarget, suffix, true);
     if (!renameExclusively(journalFile, doneFile)) {
         why = systemFailure(QStringLiteral("cannot finish the save journal"), journalFile, errno);
-        undo(journalFile, journalIdentity, journal, masterTarget, widthTarget);
+        undo(journalFile, journalIdentity, journal, masterTarget, widthTarget, verified);
         return failed(error, why);
     }
     if (platform::syncFolder(folderOf(doneFile)) != 0 || !reached(SaveStep::JournalRemoved, why)) {
         // The new pair is in place and stays: what is left goes with the next open or save.
         return true;
     }
-    if (settleJournal(doneFile, journalIdentity, journal, true, masterTarget, widthTarget, &why) !=
+    noteNames(verified, masterTarget, widthTarget, suffix);
+    if (settleJournal(doneFile, journalIdentity, journal, true, masterTarget, widthTarget, &why, &verified) !=
         Settled::Done)
         qWarning("%s", qPrintable(why));
+    rememberSaved(masterTarget, journal.newMaster);
     reached(SaveStep::KeptRemoved, why);
     return true;
 }

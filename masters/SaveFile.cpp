@@ -1,5 +1,6 @@
 #include "SaveFile.h"
 
+#include "masters/TrailingDigest.h"
 #include "platform/FileErrorReason.h"
 
 #include <QFile>
@@ -20,8 +21,11 @@ QByteArray native(const QString &path)
 
 } // namespace
 
+SaveFile::SaveFile(const QString &name) : name_(name) {}
+
 SaveFile::~SaveFile()
 {
+    digest_.reset();
     if (!handedOver_)
         discard();
     else if (fd_ >= 0)
@@ -57,12 +61,13 @@ bool SaveFile::create(const struct stat *like)
             ::fchown(fd_, like->st_uid, like->st_gid) != 0 && errno != EPERM)
             return fail(QStringLiteral("cannot set the owner of"), errno);
     }
+    digest_ = std::make_unique<TrailingDigest>(fd_);
     return true;
 }
 
 bool SaveFile::write(const char *data, qint64 size)
 {
-    if (fd_ < 0)
+    if (fd_ < 0 || !digest_)
         return fail(QStringLiteral("cannot write"), EBADF);
     while (size > 0) {
         const ssize_t count = ::write(fd_, data, static_cast<size_t>(size));
@@ -70,6 +75,7 @@ bool SaveFile::write(const char *data, qint64 size)
             continue;
         if (count <= 0)
             return fail(QStringLiteral("cannot write"), count < 0 ? errno : ENOSPC);
+        digest_->written(count);
         data += count;
         size -= count;
     }
@@ -78,13 +84,21 @@ bool SaveFile::write(const char *data, qint64 size)
 
 bool SaveFile::finish()
 {
-    if (fd_ < 0)
+    if (fd_ < 0 || !digest_)
         return fail(QStringLiteral("cannot sync"), EBADF);
-    if (::fsync(fd_) != 0)
-        return fail(QStringLiteral("cannot sync"), errno);
-    identity_ = identityOf(fd_);
-    if (!identity_)
-        return fail(QStringLiteral("cannot look at"), errno != 0 ? errno : EIO);
+    // The digest catches up with the writer while the file syncs.
+    const int synced = ::fsync(fd_) == 0 ? 0 : errno;
+    const std::optional<QByteArray> digest = digest_->result();
+    digest_.reset();
+    if (synced != 0)
+        return fail(QStringLiteral("cannot sync"), synced);
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0)
+        return fail(QStringLiteral("cannot look at"), errno);
+    identity_ = statusFrom(info);
+    if (!digest || !identity_)
+        return fail(QStringLiteral("cannot read back"), EIO);
+    identity_->digest = *digest;
     return true;
 }
 
@@ -112,6 +126,7 @@ bool SaveFile::link()
 
 void SaveFile::discard()
 {
+    digest_.reset(); // it reads the file until it stops
     if (fd_ >= 0) {
         struct stat held {};
         struct stat there {};

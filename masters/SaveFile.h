@@ -4,10 +4,13 @@
 
 #include <QByteArray>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <sys/stat.h>
 
 namespace masters {
+
+class TrailingDigest;
 
 // One new file of a save, written in the folder where its name will be. Where the file system allows
 // it the file has no name until it is complete and synced (a crash before then leaves nothing
@@ -15,7 +18,7 @@ namespace masters {
 // a file that is there already, whoever's it is, makes the save fail and stays as it was.
 class SaveFile {
 public:
-    explicit SaveFile(const QString &name) : name_(name) {}
+    explicit SaveFile(const QString &name);
     ~SaveFile(); // discards the file unless it was handed over
     SaveFile(const SaveFile &) = delete;
     SaveFile &operator=(const SaveFile &) = delete;
@@ -25,7 +28,7 @@ public:
     // Unbuffered: callers write large blocks.
     bool write(const char *data, qint64 size);
     bool write(const QByteArray &bytes) { return write(bytes.constData(), bytes.size()); }
-    // Syncs it; the identity is then known.
+    // Syncs it; the identity is then known, with the digest of what was written.
     bool finish();
     // From here the journal that names the file answers for it: it is no longer removed with this.
     void handOver() { handedOver_ = true; }
@@ -46,6 +49,7 @@ private:
     bool named_ = false;
     bool handedOver_ = false;
     std::optional<FileIdentity> identity_;
+    std::unique_ptr<TrailingDigest> digest_;
     QString error_;
 };
 

@@ -1,11 +1,16 @@
 #include "SaveJournal.h"
 
+#include "masters/Sha256.h"
+#include "masters/WidthFile.h"
 #include "platform/AtomicFile.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <QMessageAuthenticationCode>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,10 +20,11 @@ namespace masters {
 
 namespace {
 
-const QByteArray Magic = "harbrook master save 2";
+const QByteArray Magic = "harbrook master save 3";
 const QByteArray FirstMagic = "harbrook master save 1";
 const QString Marker = QStringLiteral(".harbrook-");
 constexpr int SuffixLength = 6;
+constexpr qint64 DigestBlock = 1 << 20;
 
 QByteArray native(const QString &path)
 {
@@ -67,21 +73,34 @@ QString markedPath(const QString &target, const QString &kind)
     return info.path() + QLatin1Char('/') + stemOf(info.fileName()) + kind;
 }
 
-std::optional<FileIdentity> identityFrom(const struct stat &info)
+bool unchanged(const struct stat &before, const struct stat &after)
 {
-    if (!S_ISREG(info.st_mode))
-        return std::nullopt;
-    FileIdentity identity;
-    identity.device = info.st_dev;
-    identity.inode = info.st_ino;
-    identity.size = info.st_size;
-    identity.modified = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
-    return identity;
+    return before.st_dev == after.st_dev && before.st_ino == after.st_ino &&
+           before.st_size == after.st_size && before.st_mtim.tv_sec == after.st_mtim.tv_sec &&
+           before.st_mtim.tv_nsec == after.st_mtim.tv_nsec && before.st_ctim.tv_sec == after.st_ctim.tv_sec &&
+           before.st_ctim.tv_nsec == after.st_ctim.tv_nsec;
 }
 
-QByteArray digestOf(const QByteArray &content)
+// The digest of the whole content of the open file, read in large blocks.
+std::optional<QByteArray> digestOfFile(int fd, qint64 size)
 {
-    return QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex();
+    Sha256 hash;
+    QByteArray block(std::min<qint64>(std::max<qint64>(size, 1), DigestBlock), '\0');
+    qint64 at = 0;
+    for (;;) {
+        const ssize_t got = ::pread(fd, block.data(), block.size(), at);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            break;
+        hash.addData(QByteArrayView(block.constData(), got));
+        at += got;
+    }
+    if (at != size)
+        return std::nullopt;
+    return hash.hexResult();
 }
 
 QByteArray identityText(const std::optional<FileIdentity> &identity)
@@ -90,7 +109,7 @@ QByteArray identityText(const std::optional<FileIdentity> &identity)
         return "-";
     return QByteArray::number(identity->device) + ' ' + QByteArray::number(identity->inode) + ' ' +
            QByteArray::number(identity->size) + ' ' + QByteArray::number(identity->modified) + ' ' +
-           (identity->digest.isEmpty() ? QByteArray("-") : identity->digest);
+           QByteArray::number(identity->owner) + ' ' + identity->digest;
 }
 
 bool isNumber(const QByteArray &text)
@@ -129,7 +148,7 @@ bool isDigest(const QByteArray &text)
     return true;
 }
 
-// "<device> <inode> <size> <modified> <digest|->", or "-" where allowed.
+// "<device> <inode> <size> <modified> <owner> <digest>", or "-" where allowed.
 bool parseIdentity(const QByteArray &text, bool mayBeNone, std::optional<FileIdentity> &into)
 {
     if (text == "-") {
@@ -137,15 +156,17 @@ bool parseIdentity(const QByteArray &text, bool mayBeNone, std::optional<FileIde
         return mayBeNone;
     }
     const QList<QByteArray> parts = text.split(' ');
-    if (parts.size() != 5)
+    if (parts.size() != 6)
         return false;
     const auto device = unsignedFrom(parts[0]);
     const auto inode = unsignedFrom(parts[1]);
     const auto size = signedFrom(parts[2]);
     const auto modified = signedFrom(parts[3]);
-    if (!device || !inode || !size || *size < 0 || !modified || (parts[4] != "-" && !isDigest(parts[4])))
+    const auto owner = unsignedFrom(parts[4]);
+    if (!device || !inode || !size || *size < 0 || !modified || !owner || *owner > 0xffffffffu ||
+        !isDigest(parts[5]))
         return false;
-    into = FileIdentity{*device, *inode, *size, *modified, parts[4] == "-" ? QByteArray() : parts[4]};
+    into = FileIdentity{*device, *inode, *size, *modified, quint32(*owner), parts[5]};
     return true;
 }
 
@@ -163,6 +184,29 @@ bool parseFolder(const QByteArray &text, quint64 &device, quint64 &inode)
     return true;
 }
 
+// A name of a file in the master's folder: no path, no way out of the folder.
+bool isBareName(const QByteArray &name)
+{
+    return !name.isEmpty() && name != "." && name != ".." && !name.contains('/') && !name.contains('\0');
+}
+
+// The keyed check of a journal's text; only the key's owner can compute it.
+QByteArray checkOf(const QByteArray &text, const QByteArray &key)
+{
+    return QMessageAuthenticationCode::hash(text, key, QCryptographicHash::Sha256).toHex();
+}
+
+// Compares without stopping at the first difference, so that the time taken tells nothing.
+bool sameCheck(const QByteArray &a, const QByteArray &b)
+{
+    if (a.size() != b.size())
+        return false;
+    char differ = 0;
+    for (int i = 0; i < a.size(); ++i)
+        differ |= char(a[i] ^ b[i]);
+    return differ == 0;
+}
+
 bool isHex(const QByteArray &text)
 {
     if (text.isEmpty() || text.size() % 2 != 0)
@@ -176,69 +220,91 @@ bool isHex(const QByteArray &text)
 
 } // namespace
 
-std::optional<FileIdentity> identityAt(const QString &path)
+std::optional<FileIdentity> statusFrom(const struct stat &info)
+{
+    if (!S_ISREG(info.st_mode))
+        return std::nullopt;
+    FileIdentity identity;
+    identity.device = info.st_dev;
+    identity.inode = info.st_ino;
+    identity.size = info.st_size;
+    identity.modified = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    identity.owner = info.st_uid;
+    return identity;
+}
+
+bool FileIdentity::sameStatus(const FileIdentity &other) const
+{
+    return device == other.device && inode == other.inode && size == other.size &&
+           modified == other.modified && owner == other.owner;
+}
+
+std::optional<FileIdentity> statusAt(const QString &path)
 {
     struct stat info {};
-    if (::lstat(native(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (::lstat(native(path).constData(), &info) != 0)
         return std::nullopt;
+    return statusFrom(info);
+}
+
+std::optional<FileIdentity> identityAt(const QString &path)
+{
     const int fd = ::open(native(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return identityFrom(info)->size > DigestLimit ? identityFrom(info) : std::nullopt;
+        return std::nullopt;
     std::optional<FileIdentity> identity = identityOf(fd);
     ::close(fd);
-    // Another file took the name while it was looked at.
-    if (identity && (identity->device != info.st_dev || identity->inode != info.st_ino))
-        return std::nullopt;
     return identity;
 }
 
 std::optional<FileIdentity> identityOf(int fd)
 {
-    struct stat info {};
-    if (::fstat(fd, &info) != 0)
+    struct stat before {};
+    if (::fstat(fd, &before) != 0)
         return std::nullopt;
-    std::optional<FileIdentity> identity = identityFrom(info);
-    if (identity && identity->size <= DigestLimit) {
-        QByteArray content(identity->size + 1, '\0');
-        const ssize_t got = ::pread(fd, content.data(), content.size(), 0);
-        if (got != identity->size)
-            return std::nullopt;
-        content.truncate(got);
-        identity->digest = digestOf(content);
-    }
+    std::optional<FileIdentity> identity = statusFrom(before);
+    if (!identity)
+        return std::nullopt;
+    const std::optional<QByteArray> digest = digestOfFile(fd, identity->size);
+    struct stat after {};
+    // Written to while it was read: no digest describes it.
+    if (!digest || ::fstat(fd, &after) != 0 || !unchanged(before, after))
+        return std::nullopt;
+    identity->digest = *digest;
     return identity;
 }
 
 bool isFile(const QString &path, const FileIdentity &identity)
 {
+    const std::optional<FileIdentity> status = statusAt(path);
+    if (!status || !status->sameStatus(identity))
+        return false;
     const std::optional<FileIdentity> there = identityAt(path);
     return there && *there == identity;
 }
 
-QByteArray SaveJournal::text() const
+QByteArray SaveJournal::text(const QByteArray &key) const
 {
     QByteArray text = Magic + '\n';
     text += "suffix " + suffix.toLatin1() + '\n';
     text += "folder " + QByteArray::number(folderDevice) + ' ' + QByteArray::number(folderInode) + '\n';
     text += "master " + masterName.toHex() + '\n';
-    text += "width " + widthPath.toHex() + '\n';
-    text += "width-folder " + QByteArray::number(widthFolderDevice) + ' ' +
-            QByteArray::number(widthFolderInode) + '\n';
+    text += "width " + widthName.toHex() + '\n';
     text += "master-old " + identityText(oldMaster) + '\n';
     text += "master-new " + identityText(newMaster) + '\n';
     text += "width-old " + identityText(oldWidth) + '\n';
     text += "width-new " + identityText(newWidth) + '\n';
-    text += "check " + digestOf(text) + '\n';
+    text += "check " + checkOf(text, key) + '\n';
     return text;
 }
 
-std::optional<SaveJournal> SaveJournal::parse(const QByteArray &text)
+std::optional<SaveJournal> SaveJournal::parse(const QByteArray &text, const QByteArray &key)
 {
     if (text.size() > JournalLimit || !text.endsWith('\n'))
         return std::nullopt;
     const QList<QByteArray> lines = text.left(text.size() - 1).split('\n');
-    const char *const keys[] = {"suffix ",     "folder ",     "master ",    "width ",     "width-folder ",
-                                "master-old ", "master-new ", "width-old ", "width-new ", "check "};
+    const char *const keys[] = {"suffix ",     "folder ",    "master ",    "width ", "master-old ",
+                                "master-new ", "width-old ", "width-new ", "check "};
     constexpr int Keys = sizeof keys / sizeof keys[0];
     if (lines.size() != Keys + 1 || lines[0] != Magic)
         return std::nullopt;
@@ -252,21 +318,47 @@ std::optional<SaveJournal> SaveJournal::parse(const QByteArray &text)
     journal.suffix = QString::fromLatin1(values[0]);
     std::optional<FileIdentity> newMaster;
     std::optional<FileIdentity> newWidth;
-    if (!isSuffix(journal.suffix) || !parseFolder(values[1], journal.folderDevice, journal.folderInode) ||
-        !isHex(values[2]) || !isHex(values[3]) ||
-        !parseFolder(values[4], journal.widthFolderDevice, journal.widthFolderInode) ||
-        !parseIdentity(values[5], true, journal.oldMaster) || !parseIdentity(values[6], false, newMaster) ||
-        !parseIdentity(values[7], true, journal.oldWidth) || !parseIdentity(values[8], false, newWidth))
+    if (key.isEmpty() || !isSuffix(journal.suffix) ||
+        !parseFolder(values[1], journal.folderDevice, journal.folderInode) || !isHex(values[2]) ||
+        !isHex(values[3]) || !parseIdentity(values[4], true, journal.oldMaster) ||
+        !parseIdentity(values[5], false, newMaster) || !parseIdentity(values[6], true, journal.oldWidth) ||
+        !parseIdentity(values[7], false, newWidth))
         return std::nullopt;
     journal.masterName = QByteArray::fromHex(values[2]);
-    journal.widthPath = QByteArray::fromHex(values[3]);
+    journal.widthName = QByteArray::fromHex(values[3]);
     journal.newMaster = *newMaster;
     journal.newWidth = *newWidth;
-    // Anything but what this journal writes, a torn or edited one too, is no journal.
-    if (journal.masterName.contains('/') || journal.masterName.contains('\0') ||
-        !journal.widthPath.startsWith('/') || journal.widthPath.contains('\0') || journal.text() != text)
+    // Anything but what this journal writes with this key, a torn, edited or forged one too, is no
+    // journal.
+    const QByteArray written = journal.text(key);
+    if (!isBareName(journal.masterName) || !isBareName(journal.widthName) || written.size() != text.size() ||
+        !sameCheck(written, text))
         return std::nullopt;
     return journal;
+}
+
+std::optional<QString> resolveMaster(const QString &masterPath)
+{
+    // Not cleaned: ".." after a link is the link's parent, which only the file system knows.
+    return platform::AtomicFile::followLinks(QDir::current().absoluteFilePath(masterPath));
+}
+
+std::optional<QString> widthTargetOf(const QString &masterTarget)
+{
+    const std::optional<QString> followed = platform::AtomicFile::followLinks(widthFilePath(masterTarget));
+    if (!followed)
+        return std::nullopt;
+    const QString folder = QFileInfo(masterTarget).path();
+    const QString name = QFileInfo(*followed).fileName();
+    if (QFileInfo(*followed).path() == folder)
+        return *followed;
+    struct stat here {};
+    struct stat there {};
+    if (::stat(native(folder).constData(), &here) != 0 ||
+        ::stat(native(QFileInfo(*followed).path()).constData(), &there) != 0 || here.st_dev != there.st_dev ||
+        here.st_ino != there.st_ino)
+        return std::nullopt;
+    return folder + QLatin1Char('/') + name;
 }
 
 QString journalPath(const QString &masterTarget, const QString &suffix, bool done)

@@ -4,6 +4,8 @@
 #include <QString>
 #include <optional>
 
+struct stat;
+
 // The record a save of a master and its width file keeps beside the master while it replaces them,
 // and the names of every file a save makes.
 //
@@ -16,10 +18,12 @@
 // folder takes, the master's name in them is cut short at a whole character and followed by a digest
 // of the whole name, so that each still belongs to that master alone.
 //
-// The journal names the master's folder and the width file, and says for each of the two files what
-// identifies the old file the save keeps and the new file it puts in place (device, inode, size,
-// modification time, and the content's digest of a small file). A recovery renames or removes a
-// file only when the file on disk is the one the journal describes.
+// The journal names the master and its width file by their bare names in the master's folder, where
+// it lies itself, and says for each of the two files what identifies the old file the save keeps and
+// the new file it puts in place (device, inode, size, modification time, owner and the digest of the
+// whole content). It is closed by a keyed check that only the operator's own programs can compute
+// (SaveJournalKey.h). A recovery renames or removes a file only when the file on disk is the one the
+// journal describes.
 namespace masters {
 
 // What tells one file from another, as far as a journal needs.
@@ -28,17 +32,25 @@ struct FileIdentity {
     quint64 inode = 0;
     qint64 size = 0;
     qint64 modified = 0; // nanoseconds since the epoch
-    QByteArray digest;   // SHA-256 of the content, hex; empty when not taken (a large file)
+    quint32 owner = 0;
+    QByteArray digest; // SHA-256 of the whole content, hex; empty where only the status was looked at
 
     bool operator==(const FileIdentity &) const = default;
+    // The same file by its status alone: the digest is not compared.
+    bool sameStatus(const FileIdentity &other) const;
 };
-// Files of at most this size have their digest taken.
-inline constexpr qint64 DigestLimit = 64 * 1024;
-// The plain file at path (a link is not followed, and is no plain file); nothing for anything else.
+// The status of a plain file, without its digest; nothing for anything else.
+std::optional<FileIdentity> statusFrom(const struct stat &info);
+// The status of the plain file at path, without its digest (a link is not followed, and is no plain
+// file); nothing for anything else.
+std::optional<FileIdentity> statusAt(const QString &path);
+// The same with the digest of its whole content, read through a descriptor that follows no link;
+// nothing when the file changes while it is read.
 std::optional<FileIdentity> identityAt(const QString &path);
-// The same for an open file, which must be readable when it is small.
+// The same for an open file.
 std::optional<FileIdentity> identityOf(int fd);
-// Whether the file at path is the one identity describes.
+// Whether the file at path is the one identity describes: its status first, its content only when
+// the status agrees.
 bool isFile(const QString &path, const FileIdentity &identity);
 
 struct SaveJournal {
@@ -47,9 +59,7 @@ struct SaveJournal {
     quint64 folderDevice = 0; // the master's folder, where the journal lies
     quint64 folderInode = 0;
     QByteArray masterName; // the master's file name there, in the file system's bytes
-    QByteArray widthPath;  // the width file's full path (a link beside the master is followed)
-    quint64 widthFolderDevice = 0;
-    quint64 widthFolderInode = 0;
+    QByteArray widthName;  // the width file's name there (the target of a link beside the master)
 
     // Per file: the old one it replaces (nothing when there was none) and the new one.
     std::optional<FileIdentity> oldMaster;
@@ -57,12 +67,21 @@ struct SaveJournal {
     std::optional<FileIdentity> oldWidth;
     FileIdentity newWidth;
 
-    QByteArray text() const;
-    // Nothing for anything but the whole text of a journal, byte for byte as text() writes it.
-    static std::optional<SaveJournal> parse(const QByteArray &text);
+    // The text, closed by the check made with key.
+    QByteArray text(const QByteArray &key) const;
+    // Nothing for anything but the whole text of a journal, byte for byte as text() writes it with
+    // the same key.
+    static std::optional<SaveJournal> parse(const QByteArray &text, const QByteArray &key);
 };
 // The longest journal text read.
 inline constexpr qint64 JournalLimit = 4096;
+
+// The master's path as a save and a recovery make every name and check from: absolute, its links
+// followed. Nothing when the links go round or nest too deep.
+std::optional<QString> resolveMaster(const QString &masterPath);
+// The width file of the master at the resolved masterTarget: beside it, or where a link beside it
+// leads within the master's folder, named in that folder. Nothing when it lies elsewhere.
+std::optional<QString> widthTargetOf(const QString &masterTarget);
 
 // The journal of the save with suffix of the master at masterTarget; done: the one that says the
 // new pair holds.

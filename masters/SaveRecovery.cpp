@@ -2,6 +2,7 @@
 
 #include "masters/MasterFields.h"
 #include "masters/MasterLock.h"
+#include "masters/SaveJournalKey.h"
 #include "masters/WidthFile.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileErrorReason.h"
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <fcntl.h>
+#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -54,17 +56,59 @@ bool isFolder(const QString &path, quint64 device, quint64 inode)
 // What stands at a name the journal gives, against what the journal says may stand there.
 enum class State { Absent, Old, New, Other };
 
-State stateOf(const QString &path, const std::optional<FileIdentity> &old, const FileIdentity *made)
+bool sameStatus(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size && a.st_uid == b.st_uid &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// Whether the file at path is the one identity describes, its content read again only when its
+// status moved since it was verified.
+bool isStill(const QString &path, const FileIdentity &identity, const VerifiedFiles &verified)
+{
+    struct stat now {};
+    const auto seen = verified.find(path);
+    if (seen != verified.end() && ::lstat(native(path).constData(), &now) == 0 &&
+        sameStatus(seen->second, now))
+        return true;
+    return isFile(path, identity);
+}
+
+// Only a plain file of the user running the program is ever one of a save's: anything else, or a
+// file whose status or content differs from what the save recorded, is Other.
+State stateOf(const QString &path, const std::optional<FileIdentity> &old, const FileIdentity *made,
+              VerifiedFiles &verified)
 {
     struct stat info {};
     if (::lstat(native(path).constData(), &info) != 0)
         return errno == ENOENT ? State::Absent : State::Other;
+    const std::optional<FileIdentity> status = statusFrom(info);
+    if (!status)
+        return State::Other;
+    // Verified before, or named by this very save, and unchanged since: not read again. A save goes
+    // on to settle its own names even where the files are another user's, as the master it replaces
+    // may be.
+    if (const auto seen = verified.find(path); seen != verified.end() && sameStatus(seen->second, info)) {
+        if (old && status->sameStatus(*old))
+            return State::Old;
+        if (made != nullptr && status->sameStatus(*made))
+            return State::New;
+    }
+    if (status->owner != ::geteuid())
+        return State::Other;
+    // The content is read only for a file whose status is one the journal names.
+    const bool mayBeOld = old && status->sameStatus(*old);
+    const bool mayBeNew = made != nullptr && status->sameStatus(*made);
+    if (!mayBeOld && !mayBeNew)
+        return State::Other;
     const std::optional<FileIdentity> there = identityAt(path);
-    if (there && old && *there == *old)
-        return State::Old;
-    if (there && made != nullptr && *there == *made)
-        return State::New;
-    return State::Other;
+    const State state = there && mayBeOld && *there == *old    ? State::Old
+                        : there && mayBeNew && *there == *made ? State::New
+                                                               : State::Other;
+    if (state != State::Other)
+        verified[path] = info;
+    return state;
 }
 
 struct Step {
@@ -77,13 +121,14 @@ struct Step {
 // The steps that settle one of the two files, or false when what is on disk is not what the
 // journal describes.
 bool plan(const QString &target, const QString &suffix, const std::optional<FileIdentity> &old,
-          const FileIdentity &made, bool done, std::vector<Step> &steps)
+          const FileIdentity &made, bool done, std::vector<Step> &steps, VerifiedFiles &verified)
 {
     const QString kept = keptPath(target, suffix);
     const QString fresh = madePath(target, suffix);
-    const State atTarget = stateOf(target, old, &made);
-    const State atKept = stateOf(kept, old, nullptr);
-    const State atFresh = stateOf(fresh, std::nullopt, &made);
+    // Once the new pair holds, what stands at the target does not matter.
+    const State atTarget = done ? State::Absent : stateOf(target, old, &made, verified);
+    const State atKept = stateOf(kept, old, nullptr, verified);
+    const State atFresh = stateOf(fresh, std::nullopt, &made, verified);
     if (atKept == State::Other || atFresh == State::Other)
         return false;
     if (done) {
@@ -113,8 +158,8 @@ struct JournalFile {
     FileIdentity identity;
 };
 
-// The content of a plain file of at most JournalLimit bytes at path; a link, a device, a pipe or a
-// larger file gives nothing.
+// The content of a plain file of at most JournalLimit bytes at path that is this user's and that
+// nobody else may write; a link, a device, a pipe, a larger file or anyone else's gives nothing.
 std::optional<JournalFile> readJournal(const QString &path)
 {
     const int fd = ::open(native(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -122,7 +167,8 @@ std::optional<JournalFile> readJournal(const QString &path)
         return std::nullopt;
     std::optional<JournalFile> read;
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= JournalLimit) {
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= JournalLimit &&
+        info.st_uid == ::geteuid() && (info.st_mode & 0022) == 0) {
         QByteArray text(info.st_size + 1, '\0');
         const ssize_t got = ::pread(fd, text.data(), text.size(), 0);
         if (got == info.st_size) {
@@ -149,7 +195,11 @@ QString Recovery::refusalText(bool saving) const
         return path + (saving ? QStringLiteral("\r\nは他のプログラムが使用中のため、保存できません。")
                               : QStringLiteral("\r\nは他のプログラムが使用中のため、開けません。"));
     case Status::Refused:
-        return path + QStringLiteral("\r\nの保存記録がファイルと一致しないため、開けません。");
+        return path +
+               QStringLiteral("\r\nは前回の保存が途中で止まったため、フィールド情報と合わず、開けません。"
+                              "\r\nバックアップから戻してから開いてください。"
+                              "途中で止まった保存の記録は次のファイルに残っています。\r\n") +
+               leftAlone.join(QStringLiteral("\r\n"));
     case Status::Done:
     case Status::Failed:
         break;
@@ -157,20 +207,31 @@ QString Recovery::refusalText(bool saving) const
     return {};
 }
 
+QString Recovery::leftAloneText() const
+{
+    if (leftAlone.isEmpty())
+        return {};
+    return leftAlone.join(QStringLiteral("\r\n")) +
+           QStringLiteral(
+               "\r\nの保存記録は、この利用者の保存のものと確かめられないため、使わずにそのまま残しました。");
+}
+
 Settled settleJournal(const QString &journalFile, const FileIdentity &journalIdentity,
                       const SaveJournal &journal, bool done, const QString &masterTarget,
-                      const QString &widthTarget, QString *error)
+                      const QString &widthTarget, QString *error, VerifiedFiles *known)
 {
-    // The journal speaks of this master and this width file, in these folders, or of nothing.
+    // The journal speaks of this master and this width file, both in the folder where it lies, or of
+    // nothing.
     if (!isFolder(folderOf(masterTarget), journal.folderDevice, journal.folderInode) ||
         journal.masterName != native(QFileInfo(masterTarget).fileName()) ||
-        journal.widthPath != native(widthTarget) ||
-        !isFolder(folderOf(widthTarget), journal.widthFolderDevice, journal.widthFolderInode) ||
-        folderOf(journalFile) != folderOf(masterTarget))
+        journal.widthName != native(QFileInfo(widthTarget).fileName()) ||
+        folderOf(widthTarget) != folderOf(masterTarget) || folderOf(journalFile) != folderOf(masterTarget))
         return Settled::NotProved;
     std::vector<Step> steps;
-    if (!plan(masterTarget, journal.suffix, journal.oldMaster, journal.newMaster, done, steps) ||
-        !plan(widthTarget, journal.suffix, journal.oldWidth, journal.newWidth, done, steps))
+    VerifiedFiles none;
+    VerifiedFiles &verified = known != nullptr ? *known : none;
+    if (!plan(masterTarget, journal.suffix, journal.oldMaster, journal.newMaster, done, steps, verified) ||
+        !plan(widthTarget, journal.suffix, journal.oldWidth, journal.newWidth, done, steps, verified))
         return Settled::NotProved;
     const auto fail = [&](const QString &what, const QString &path, int code) {
         failed(error, what, path, code);
@@ -178,7 +239,7 @@ Settled settleJournal(const QString &journalFile, const FileIdentity &journalIde
     };
     for (const Step &step : steps) {
         // Looked at again right before: nothing is renamed or removed that is not the journal's file.
-        if (!isFile(step.from, step.is))
+        if (!isStill(step.from, step.is, verified))
             return fail(QStringLiteral("changed while it was put back:"), step.from, EAGAIN);
         if (step.kind == Step::Kind::PutBack) {
             if (::rename(native(step.from).constData(), native(step.to).constData()) != 0)
@@ -188,10 +249,8 @@ Settled settleJournal(const QString &journalFile, const FileIdentity &journalIde
         }
         stepDone();
     }
-    for (const QString &folder : {folderOf(masterTarget), folderOf(widthTarget)}) {
-        if (const int code = platform::syncFolder(folder); code != 0)
-            return fail(QStringLiteral("cannot sync"), folder, code);
-    }
+    if (const int code = platform::syncFolder(folderOf(masterTarget)); code != 0)
+        return fail(QStringLiteral("cannot sync"), folderOf(masterTarget), code);
     if (isFile(journalFile, journalIdentity) && ::unlink(native(journalFile).constData()) != 0 &&
         errno != ENOENT)
         return fail(QStringLiteral("cannot remove"), journalFile, errno);
@@ -226,21 +285,24 @@ bool pairFits(const QString &masterTarget, const QString &widthTarget)
 Recovery recoverInterruptedSaves(const MasterLock &lock)
 {
     Recovery recovery;
-    const QString masterTarget = lock.target();
+    const QString masterTarget = resolveMaster(lock.target()).value_or(lock.target());
     switch (lock.status()) {
     case MasterLock::Status::Held:
     case MasterLock::Status::NoLockFile:
         break;
     case MasterLock::Status::Busy:
-        return Recovery{Recovery::Status::Busy, masterTarget, lock.errorString()};
+        return Recovery{Recovery::Status::Busy, lock.target(), lock.errorString(), {}};
     case MasterLock::Status::Failed:
-        return Recovery{Recovery::Status::Failed, masterTarget, lock.errorString()};
+        return Recovery{Recovery::Status::Failed, lock.target(), lock.errorString(), {}};
     }
-    const QString widthTarget =
+    // A width file out of the master's folder is read with the master, but no journal names it.
+    const std::optional<QString> widthTarget = widthTargetOf(masterTarget);
+    const QString widthRead =
         platform::AtomicFile::followLinks(widthFilePath(masterTarget)).value_or(widthFilePath(masterTarget));
     const QFileInfo master(masterTarget);
     const QDir folder(master.path());
-    QString unproved;
+    // Read at the first journal; no key, no journal of ours: all of them are left alone.
+    std::optional<QByteArray> key;
     for (const QString &entry : folder.entryList(
              QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
         const std::optional<JournalName> name = journalName(entry, master.fileName());
@@ -248,10 +310,12 @@ Recovery recoverInterruptedSaves(const MasterLock &lock)
             continue;
         const QString path = folder.filePath(entry);
         const std::optional<JournalFile> file = readJournal(path);
-        const std::optional<SaveJournal> journal = file ? SaveJournal::parse(file->text) : std::nullopt;
-        const Settled settled = journal && journal->suffix == name->suffix
+        if (!key)
+            key = saveJournalKey(false).value_or(QByteArray());
+        const std::optional<SaveJournal> journal = file ? SaveJournal::parse(file->text, *key) : std::nullopt;
+        const Settled settled = journal && journal->suffix == name->suffix && widthTarget
                                     ? settleJournal(path, file->identity, *journal, name->done, masterTarget,
-                                                    widthTarget, &recovery.error)
+                                                    *widthTarget, &recovery.error)
                                     : Settled::NotProved;
         if (settled == Settled::Failed) {
             recovery.status = Recovery::Status::Failed;
@@ -259,22 +323,22 @@ Recovery recoverInterruptedSaves(const MasterLock &lock)
             return recovery;
         }
         if (settled == Settled::NotProved)
-            unproved = path;
+            recovery.leftAlone << path;
     }
     // What saves before these journals left proves nothing either.
     const QString first = firstJournalPath(masterTarget);
     if (const std::optional<JournalFile> file = readJournal(first); file && isFirstJournal(file->text))
-        unproved = first;
-    if (!unproved.isEmpty() && !pairFits(masterTarget, widthTarget)) {
+        recovery.leftAlone << first;
+    if (!recovery.leftAlone.isEmpty() && !pairFits(masterTarget, widthRead)) {
         recovery.status = Recovery::Status::Refused;
-        recovery.path = unproved;
+        recovery.path = lock.target();
     }
     return recovery;
 }
 
 Recovery recoverInterruptedSave(const QString &masterPath)
 {
-    const std::optional<QString> masterTarget = platform::AtomicFile::followLinks(masterPath);
+    const std::optional<QString> masterTarget = resolveMaster(masterPath);
     if (!masterTarget)
         return {}; // nothing was saved there: the links go round
     const MasterLock lock(*masterTarget);

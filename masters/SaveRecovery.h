@@ -3,6 +3,9 @@
 #include "masters/SaveJournal.h"
 
 #include <QString>
+#include <QStringList>
+#include <map>
+#include <sys/stat.h>
 
 namespace masters {
 
@@ -17,19 +20,24 @@ struct Recovery {
         Failed,  // a file could not be put back or read; error says why
     };
     Status status = Status::Done;
-    QString path; // Busy: the master; Refused: the journal
+    QString path; // Busy and Refused: the master; Failed: the file
     QString error;
+    // The journals that proved nothing and stay, with everything they name.
+    QStringList leftAlone;
 
     bool ok() const { return status == Status::Done; }
-    // The operator's message for Busy and Refused, naming what path names; empty otherwise.
+    // The operator's message for Busy and Refused, naming the master; empty otherwise.
     QString refusalText(bool saving) const;
+    // The operator's message that names the journals left alone; empty when there are none.
+    QString leftAloneText() const;
 };
 
 // Settles the journals of interrupted saves beside the master the lock is for, which it holds: each
 // journal of ours that names the files on disk is carried out (the old pair put back, or for a done
-// one its kept files removed) and goes. A journal that is a link, does not parse, belongs to another
-// folder or does not match the files stays, and so does everything it names; the pair on disk is
-// then used only when it fits together. No file is ever removed for its name alone.
+// one its kept files removed) and goes. A journal that is a link, is anyone else's or may be written by
+// anyone else, does not parse, is not closed by the operator's key (SaveJournalKey.h), belongs to
+// another folder or does not match the files stays, and so does everything it names; the pair on
+// disk is then used only when it fits together. No file is ever removed for its name alone.
 Recovery recoverInterruptedSaves(const MasterLock &lock);
 // The same with a lock of its own, for the master at masterPath (its links followed).
 Recovery recoverInterruptedSave(const QString &masterPath);
@@ -39,9 +47,14 @@ Recovery recoverInterruptedSave(const QString &masterPath);
 // the journal file, while it is still the file journalIdentity describes, goes last. NotProved:
 // nothing was touched.
 enum class Settled { Done, NotProved, Failed };
+// Files whose content was found, or made, to be what a journal says, with their status then. A file
+// whose status is still the same, its change time included (which nobody can set, and which every
+// write and every setting of the modification time moves), still holds those bytes and is not read
+// again.
+using VerifiedFiles = std::map<QString, struct stat>;
 Settled settleJournal(const QString &journalFile, const FileIdentity &journalIdentity,
                       const SaveJournal &journal, bool done, const QString &masterTarget,
-                      const QString &widthTarget, QString *error);
+                      const QString &widthTarget, QString *error, VerifiedFiles *verified = nullptr);
 
 // For tests that stop a recovery after each of its renames and removals. Nothing else sets it.
 using RecoveryStepHook = void (*)();

@@ -5,9 +5,11 @@
 #include "masters/RecordStore.h"
 #include "masters/SaveJournal.h"
 #include "masters/SaveRecovery.h"
+#include "masters/Sha256.h"
 #include "tests/support/FileSystemFaults.h"
 #include "tests/support/RecordingUiService.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -33,34 +35,39 @@ using MasterSaveTest = SaveFixture;
 TEST_F(MasterSaveTest, AKillAtAnyStepLeavesTheOldOrTheNewPairOnceTheNextOpenRan)
 {
     const QStringList pair{"master.dat", "master.fld"};
-    int killed = 0;
-    for (int step = 1;; ++step) {
-        SCOPED_TRACE("killed at step " + std::to_string(step));
-        ASSERT_TRUE(QDir(casePath("m")).removeRecursively());
-        writeOldPair();
-        if (!killedAt(step))
-            break;
-        ++killed;
-        testsupport::RecordingUiService ui;
-        masters::MasterEditModel model(ui);
-        const bool opened = model.openFile(master, {});
-        ASSERT_TRUE(opened) << (ui.messageBoxes().empty() ? std::string()
-                                                          : ui.messageBoxes()[0].text.toStdString());
-        // Until the journal is gone the old pair holds; after it, the new one.
-        if (step <= static_cast<int>(SaveStep::FoldersSynced) + 1) {
-            expectOldPair();
-            EXPECT_EQ(model.MstFld, OldWidths);
-            EXPECT_EQ(model.recordCount(), 40);
-        } else {
-            expectNewPair();
-            EXPECT_EQ(model.MstFld, NewWidths);
-            EXPECT_EQ(model.recordCount(), 30);
+    // The master named by its full path, and by its name alone from its folder, as a tool gives it.
+    for (const bool relative : {false, true}) {
+        int killed = 0;
+        for (int step = 1;; ++step) {
+            SCOPED_TRACE(testing::Message()
+                         << (relative ? "relative" : "absolute") << " path, killed at step " << step);
+            ASSERT_TRUE(QDir(casePath("m")).removeRecursively());
+            writeOldPair();
+            if (!killedAt(step, relative))
+                break;
+            ++killed;
+            testsupport::RecordingUiService ui;
+            masters::MasterEditModel model(ui);
+            const bool opened = model.openFile(master, {});
+            ASSERT_TRUE(opened) << (ui.messageBoxes().empty() ? std::string()
+                                                              : ui.messageBoxes()[0].text.toStdString());
+            EXPECT_EQ(ui.messageBoxCount(), 0);
+            // Until the journal is gone the old pair holds; after it, the new one.
+            if (step <= static_cast<int>(SaveStep::FoldersSynced) + 1) {
+                expectOldPair();
+                EXPECT_EQ(model.MstFld, OldWidths);
+                EXPECT_EQ(model.recordCount(), 40);
+            } else {
+                expectNewPair();
+                EXPECT_EQ(model.MstFld, NewWidths);
+                EXPECT_EQ(model.recordCount(), 30);
+            }
+            EXPECT_EQ(files(), pair);
         }
+        EXPECT_EQ(killed, static_cast<int>(SaveStep::KeptRemoved) + 1);
+        expectNewPair(); // the run that was not stopped
         EXPECT_EQ(files(), pair);
     }
-    EXPECT_EQ(killed, static_cast<int>(SaveStep::KeptRemoved) + 1);
-    expectNewPair(); // the run that was not stopped
-    EXPECT_EQ(files(), pair);
 }
 
 int recoveryStopAt = 0;
@@ -75,42 +82,47 @@ void stopRecoveryAtStep()
 TEST_F(MasterSaveTest, ARecoveryKilledAtAnyStepIsFinishedByTheNextOpen)
 {
     const QStringList pair{"master.dat", "master.fld"};
-    int recoveriesKilled = 0;
-    for (int step = static_cast<int>(SaveStep::JournalWritten) + 1;
-         step <= static_cast<int>(SaveStep::KeptRemoved); ++step) {
-        for (int recoveryStep = 1;; ++recoveryStep) {
-            SCOPED_TRACE(testing::Message()
-                         << "save killed at step " << step << ", recovery at step " << recoveryStep);
-            ASSERT_TRUE(QDir(casePath("m")).removeRecursively());
-            writeOldPair();
-            ASSERT_TRUE(killedAt(step));
-            const pid_t child = ::fork();
-            if (child == 0) {
-                recoveryStopAt = recoveryStep;
-                masters::setRecoveryStepHook(stopRecoveryAtStep);
-                ::_exit(masters::recoverInterruptedSave(master).ok() ? 0 : 1);
+    for (const bool relative : {false, true}) {
+        int recoveriesKilled = 0;
+        for (int step = static_cast<int>(SaveStep::JournalWritten) + 1;
+             step <= static_cast<int>(SaveStep::KeptRemoved); ++step) {
+            for (int recoveryStep = 1;; ++recoveryStep) {
+                SCOPED_TRACE(testing::Message()
+                             << (relative ? "relative" : "absolute") << " path, save killed at step " << step
+                             << ", recovery at step " << recoveryStep);
+                ASSERT_TRUE(QDir(casePath("m")).removeRecursively());
+                writeOldPair();
+                ASSERT_TRUE(killedAt(step, relative));
+                const pid_t child = ::fork();
+                if (child == 0) {
+                    const QString path = masterPathIn(relative);
+                    recoveryStopAt = recoveryStep;
+                    masters::setRecoveryStepHook(stopRecoveryAtStep);
+                    ::_exit(masters::recoverInterruptedSave(path).ok() ? 0 : 1);
+                }
+                int status = 0;
+                ASSERT_EQ(::waitpid(child, &status, 0), child);
+                const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+                if (!killed) {
+                    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+                }
+                testsupport::RecordingUiService ui;
+                masters::MasterEditModel model(ui);
+                ASSERT_TRUE(model.openFile(master, {}));
+                EXPECT_EQ(ui.messageBoxCount(), 0);
+                if (step <= static_cast<int>(SaveStep::FoldersSynced) + 1) {
+                    expectOldPair();
+                } else {
+                    expectNewPair();
+                }
+                EXPECT_EQ(files(), pair);
+                if (!killed)
+                    break;
+                ++recoveriesKilled;
             }
-            int status = 0;
-            ASSERT_EQ(::waitpid(child, &status, 0), child);
-            const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-            if (!killed) {
-                ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-            }
-            testsupport::RecordingUiService ui;
-            masters::MasterEditModel model(ui);
-            ASSERT_TRUE(model.openFile(master, {}));
-            if (step <= static_cast<int>(SaveStep::FoldersSynced) + 1) {
-                expectOldPair();
-            } else {
-                expectNewPair();
-            }
-            EXPECT_EQ(files(), pair);
-            if (!killed)
-                break;
-            ++recoveriesKilled;
         }
+        EXPECT_GT(recoveriesKilled, 10);
     }
-    EXPECT_GT(recoveriesKilled, 10);
 }
 
 TEST_F(MasterSaveTest, TheNextSaveAfterAKillCleansUpAndWrites)
@@ -247,33 +259,68 @@ TEST_F(MasterSaveTest, AMasterThatIsALinkHasItsWidthFileBesideItsTarget)
     EXPECT_EQ(readFile(casePath("real/target.fld")), QByteArray("5,3,4\r\n"));
 }
 
+// The journal names files of the master's folder only: a width file that is a link is saved through
+// within that folder, and one that leads elsewhere is not touched.
+TEST_F(MasterSaveTest, AWidthFileThatIsALinkIsSavedThroughOnlyWithinTheMastersFolder)
+{
+    const struct {
+        const char *what;
+        QString target;
+        bool saves;
+    } links[] = {
+        {"to a file beside it", casePath("m/widths-2.fld"), true},
+        {"to a file beside it, through its folder's parent", casePath("m/../m/widths-3.fld"), true},
+        {"to another folder", casePath("elsewhere/widths.fld"), false},
+    };
+    for (const auto &link : links) {
+        SCOPED_TRACE(link.what);
+        ASSERT_TRUE(QDir(casePath("m")).removeRecursively());
+        ASSERT_TRUE(QDir(casePath("elsewhere")).removeRecursively());
+        ASSERT_TRUE(writeFile(master, numberedRecords(40)));
+        ASSERT_TRUE(writeFile(link.target, "8,10\r\n"));
+        ASSERT_TRUE(QFile::link(link.target, widthFile));
+        QString error;
+        EXPECT_EQ(save(&error), link.saves) << error.toStdString();
+        EXPECT_TRUE(QFileInfo(widthFile).isSymLink());
+        EXPECT_EQ(readFile(master), link.saves ? newRecords(30) : numberedRecords(40));
+        EXPECT_EQ(readFile(link.target), link.saves ? QByteArray("5,3,4\r\n") : QByteArray("8,10\r\n"));
+        EXPECT_EQ(QDir(casePath("m")).entryList(QDir::Files | QDir::Hidden | QDir::System).size(),
+                  link.saves ? 3 : 2);
+        if (!link.saves) {
+            EXPECT_TRUE(error.contains(widthFile)) << error.toStdString();
+        }
+    }
+}
+
 } // namespace
 
 namespace {
 
+const QByteArray Key(32, 'k');
+
 masters::SaveJournal sampleJournal()
 {
+    const QByteArray digest(64, 'a');
     masters::SaveJournal journal;
     journal.suffix = QStringLiteral("Ab12Cd");
     journal.folderDevice = 2049;
     journal.folderInode = 131;
     journal.masterName = QByteArray("マスター 1.dat").toLower();
-    journal.widthPath = "/data/masters/m 1.fld";
-    journal.widthFolderDevice = 2049;
-    journal.widthFolderInode = 132;
-    journal.oldMaster = masters::FileIdentity{2049, 140, 800, 1700000000123456789, {}};
-    journal.newMaster = masters::FileIdentity{2049, 141, 420, 1700000001000000000, {}};
-    journal.newWidth = masters::FileIdentity{2049, 142, 7, 1700000001000000001, QByteArray(64, 'a')};
+    journal.widthName = "m 1.fld";
+    journal.oldMaster = masters::FileIdentity{2049, 140, 800, 1700000000123456789, 1000, digest};
+    journal.newMaster = masters::FileIdentity{2049, 141, 420, 1700000001000000000, 1000, digest};
+    journal.newWidth = masters::FileIdentity{2049, 142, 7, 1700000001000000001, 1000, digest};
     return journal;
 }
 
-TEST(SaveJournal, OnlyTheWholeTextOfAJournalParses)
+TEST(SaveJournal, OnlyTheWholeTextOfAJournalClosedWithTheKeyParses)
 {
-    const QByteArray text = sampleJournal().text();
-    const std::optional<masters::SaveJournal> parsed = masters::SaveJournal::parse(text);
+    const QByteArray text = sampleJournal().text(Key);
+    const std::optional<masters::SaveJournal> parsed = masters::SaveJournal::parse(text, Key);
     ASSERT_TRUE(parsed.has_value());
-    EXPECT_EQ(parsed->text(), text);
+    EXPECT_EQ(parsed->text(Key), text);
     EXPECT_EQ(parsed->masterName, sampleJournal().masterName);
+    EXPECT_EQ(parsed->newWidth, sampleJournal().newWidth);
     EXPECT_FALSE(parsed->oldWidth.has_value());
 
     QByteArray changedDigit = text;
@@ -284,23 +331,63 @@ TEST(SaveJournal, OnlyTheWholeTextOfAJournalParses)
     crlf.replace("\n", "\r\n");
     QByteArray huge = text;
     huge += QByteArray(10 * 1024 * 1024, 'x');
+    // What anyone could compute: the plain digest of the text, as journals were closed before.
+    const QByteArray body = text.left(text.indexOf("check "));
+    const QByteArray publicCheck =
+        body + "check " + QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex() + '\n';
+    masters::SaveJournal withPath = sampleJournal();
+    withPath.widthName = "../elsewhere/m 1.fld";
+    masters::SaveJournal up = sampleJournal();
+    up.masterName = "..";
+    masters::SaveJournal noDigest = sampleJournal();
+    noDigest.newMaster.digest.clear();
     const struct {
         const char *what;
         QByteArray text;
+        QByteArray key;
     } broken[] = {
-        {"another version", QByteArray(text).replace("master save 2", "master save 3")},
-        {"the version before", "harbrook master save 1\nmaster Ab12Cd\nwidth -\n"},
-        {"CR LF lines", crlf},
-        {"empty", ""},
-        {"10 MB", huge},
-        {"a NUL", withNul},
-        {"a changed number", changedDigit},
-        {"no last line end", text.chopped(1)},
-        {"a line more", text + "extra\n"},
+        {"another key", text, QByteArray(32, 'K')},
+        {"no key", text, QByteArray()},
+        {"a public check", publicCheck, Key},
+        {"another version", QByteArray(text).replace("master save 3", "master save 2"), Key},
+        {"the version before", "harbrook master save 1\nmaster Ab12Cd\nwidth -\n", Key},
+        {"CR LF lines", crlf, Key},
+        {"empty", "", Key},
+        {"10 MB", huge, Key},
+        {"a NUL", withNul, Key},
+        {"a changed number", changedDigit, Key},
+        {"no last line end", text.chopped(1), Key},
+        {"a line more", text + "extra\n", Key},
+        {"a width file out of the folder", withPath.text(Key), Key},
+        {"a master name that leaves the folder", up.text(Key), Key},
+        {"a file without its digest", noDigest.text(Key), Key},
     };
     for (const auto &b : broken) {
         SCOPED_TRACE(b.what);
-        EXPECT_FALSE(masters::SaveJournal::parse(b.text).has_value());
+        EXPECT_FALSE(masters::SaveJournal::parse(b.text, b.key).has_value());
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The digest of whole masters gives SHA-256 itself, however the bytes arrive: around the 64-byte
+// blocks and the padding's boundary at 56, and in pieces of any size.
+TEST(Sha256, GivesTheSameDigestAsTheStandardOne)
+{
+    QByteArray data;
+    for (int i = 0; i < 3 * 1024 * 1024 + 77; ++i)
+        data += char(i * 131 + i / 251);
+    for (const qsizetype size : {0, 1, 55, 56, 57, 63, 64, 65, 119, 120, 128, 1000, 3 * 1024 * 1024 + 77}) {
+        for (const qsizetype piece : {1, 7, 64, 100000}) {
+            SCOPED_TRACE(testing::Message() << size << " bytes in pieces of " << piece);
+            const QByteArray bytes = data.left(size);
+            masters::Sha256 hash;
+            for (qsizetype at = 0; at < size; at += piece)
+                hash.addData(QByteArrayView(bytes.constData() + at, std::min(piece, size - at)));
+            EXPECT_EQ(hash.hexResult(), QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+        }
     }
 }
 

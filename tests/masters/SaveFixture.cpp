@@ -86,11 +86,11 @@ void SaveFixture::writeOldPair(bool withWidthFile)
     }
 }
 
-bool SaveFixture::save(QString *error, bool *busy)
+bool SaveFixture::saveAs(const QString &path, QString *error, bool *busy)
 {
     masters::RecordStore store;
     return store.create(casePath("work.tmp"), 14) && store.copyIn(casePath("new.src")) &&
-           masters::saveMasterFiles(store, master, NewWidths, error, busy);
+           masters::saveMasterFiles(store, path, NewWidths, error, busy);
 }
 
 bool SaveFixture::saveRecords(const QByteArray &records, const std::vector<int> &widths, QString *error,
@@ -105,13 +105,23 @@ bool SaveFixture::saveRecords(const QByteArray &records, const std::vector<int> 
            masters::saveMasterFiles(store, master, widths, error, busy);
 }
 
-bool SaveFixture::killedAt(int step)
+QString SaveFixture::masterPathIn(bool relative) const
+{
+    if (!relative)
+        return master;
+    if (::chdir(QFile::encodeName(QFileInfo(master).path()).constData()) != 0)
+        ::_exit(3);
+    return QFileInfo(master).fileName();
+}
+
+bool SaveFixture::killedAt(int step, bool relative)
 {
     const pid_t child = ::fork();
     if (child == 0) {
+        const QString path = masterPathIn(relative);
         stopAt = step;
         masters::setSaveStepHook(stopAtStep);
-        ::_exit(save() ? 0 : 1);
+        ::_exit(saveAs(path) ? 0 : 1);
     }
     int status = 0;
     EXPECT_EQ(::waitpid(child, &status, 0), child);

@@ -36,12 +36,16 @@ protected:
 
     void writeOldPair(bool withWidthFile = true);
     // The new records, saved from a store as the editor's save does.
-    bool save(QString *error = nullptr, bool *busy = nullptr);
+    bool save(QString *error = nullptr, bool *busy = nullptr) { return saveAs(master, error, busy); }
+    bool saveAs(const QString &path, QString *error = nullptr, bool *busy = nullptr);
     // Records of records.src with the widths, saved the same way.
     bool saveRecords(const QByteArray &records, const std::vector<int> &widths, QString *error = nullptr,
                      bool *busy = nullptr);
-    // Runs the save in a child that is killed at the step (counted from 1); true when it was.
-    bool killedAt(int step);
+    // Runs the save in a child that is killed at the step (counted from 1); true when it was. With
+    // relative, the child works in the master's folder and names the master by its name alone.
+    bool killedAt(int step, bool relative = false);
+    // For a child: enters the master's folder when relative, and gives the master's path to use.
+    QString masterPathIn(bool relative) const;
     QStringList files() const;
     void expectOldPair(bool withWidthFile = true);
     void expectNewPair();

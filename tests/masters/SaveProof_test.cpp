@@ -3,13 +3,21 @@
 #include "SaveFixture.h"
 
 #include "masters/MasterEditModel.h"
+#include "masters/SaveJournal.h"
+#include "masters/SaveJournalKey.h"
+#include "masters/SaveRecovery.h"
 #include "tests/support/RecordingUiService.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cstdio>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using masters::SaveStep;
 using namespace masterstest;
@@ -67,6 +75,29 @@ Opened openMaster(const QString &path)
         result.widths = model.MstFld;
     }
     return result;
+}
+
+// The open goes on with the old pair when it fits together, or refuses naming the master; either way
+// it says once which journal it left alone.
+void expectLeftAlone(const Opened &opened, const QString &journal, bool pairFits)
+{
+    const QString all = opened.messages.join(u'|');
+    EXPECT_EQ(opened.opened, pairFits) << all.toStdString();
+    ASSERT_EQ(opened.messages.size(), 1) << all.toStdString();
+    EXPECT_TRUE(opened.messages[0].contains(journal)) << all.toStdString();
+    if (pairFits) {
+        EXPECT_EQ(opened.records, 40);
+        EXPECT_TRUE(opened.messages[0].startsWith(journal + QStringLiteral("\r\n"))) << all.toStdString();
+    }
+}
+
+void expectRefusal(const Opened &opened, const QString &journal)
+{
+    EXPECT_FALSE(opened.opened);
+    ASSERT_EQ(opened.messages.size(), 1);
+    EXPECT_TRUE(opened.messages[0].startsWith(casePath("m/master.dat") + QStringLiteral("\r\n")))
+        << opened.messages[0].toStdString();
+    EXPECT_TRUE(opened.messages[0].contains(journal)) << opened.messages[0].toStdString();
 }
 
 TEST_F(SaveProofTest, AStaleJournalOfANewMasterRemovesNoPairThatCameLater)
@@ -146,12 +177,11 @@ TEST_F(SaveProofTest, AKeptFileThatIsALinkIsNotPutBack)
     const auto here = snapshot(casePath("m"));
     const auto outside = snapshot(casePath("outside"));
 
-    // The new master beside the old width file does not fit: the open refuses, naming the journal.
+    // The new master beside the old width file does not fit: the open refuses, naming the master and
+    // the journal.
     const Opened opened = openMaster(master);
     EXPECT_FALSE(opened.opened);
-    ASSERT_EQ(opened.messages.size(), 1);
-    EXPECT_TRUE(opened.messages[0].startsWith(journalIn(casePath("m")) + QStringLiteral("\r\n")))
-        << opened.messages[0].toStdString();
+    expectRefusal(opened, journalIn(casePath("m")));
     EXPECT_EQ(snapshot(casePath("m")), here);
     EXPECT_EQ(snapshot(casePath("outside")), outside);
     EXPECT_FALSE(QFileInfo(master).isSymLink());
@@ -181,15 +211,7 @@ TEST_F(SaveProofTest, AJournalThatDoesNotParseIsLeftWithEverythingItNames)
             ASSERT_TRUE(writeFile(journal, s.spoil(readFile(journal))));
             const auto before = snapshot(casePath("m"));
             const Opened opened = openMaster(master);
-            if (step == SaveStep::WidthKept) {
-                EXPECT_TRUE(opened.opened) << opened.messages.join(u'|').toStdString();
-                EXPECT_EQ(opened.records, 40);
-            } else {
-                EXPECT_FALSE(opened.opened);
-                ASSERT_EQ(opened.messages.size(), 1);
-                EXPECT_TRUE(opened.messages[0].startsWith(journal + QStringLiteral("\r\n")))
-                    << opened.messages[0].toStdString();
-            }
+            expectLeftAlone(opened, journal, step == SaveStep::WidthKept);
             EXPECT_EQ(snapshot(casePath("m")), before);
         }
     }
@@ -269,6 +291,285 @@ TEST_F(SaveProofTest, WhatSavesWithoutAJournalLeftStays)
     const Opened opened = openMaster(master);
     EXPECT_FALSE(opened.opened);
     EXPECT_EQ(snapshot(casePath("m")), before);
+}
+
+// Another user who may write the master's folder, and nothing more.
+constexpr uid_t Stranger = 65534;
+
+bool runAsRoot()
+{
+    return ::geteuid() == 0;
+}
+
+bool giveAway(const QString &path)
+{
+    return ::lchown(QFile::encodeName(path).constData(), Stranger, Stranger) == 0;
+}
+
+// Changes a byte in the middle of the file and gives it back its modification time: only its content
+// tells it from what it was.
+bool changeContentOnly(const QString &path)
+{
+    struct stat before {};
+    QByteArray bytes = readFile(path);
+    if (::stat(QFile::encodeName(path).constData(), &before) != 0 || bytes.size() < 2)
+        return false;
+    bytes[bytes.size() / 2] = bytes[bytes.size() / 2] == 'x' ? 'y' : 'x';
+    QFile file(path);
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    return file.open(QIODevice::ReadWrite) && file.write(bytes) == bytes.size() && file.flush() &&
+           ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+}
+
+// A journal closed the way anyone could close it: the plain digest of its text.
+bool closeWithPublicCheck(const QString &journal)
+{
+    QByteArray text = readFile(journal);
+    const QByteArray body = text.left(text.indexOf("check "));
+    return writeFile(journal, body + "check " +
+                                  QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex() + '\n');
+}
+
+// A save of a master over 64 KiB cut short, its journal then changed in one way: the recovery, which
+// would have put the old pair back, leaves it all alone and says so once.
+TEST_F(SaveProofTest, AJournalNotProvablyOursIsLeftWithEverythingItNames)
+{
+    const struct {
+        const char *what;
+        bool needsRoot;
+        std::function<bool(const QString &journal, const QString &folder)> spoil;
+    } spoilings[] = {
+        {"closed with a check anyone can compute", false,
+         [](const QString &journal, const QString &) { return closeWithPublicCheck(journal); }},
+        {"another user's", true, [](const QString &journal, const QString &) { return giveAway(journal); }},
+        {"group-writable", false,
+         [](const QString &journal, const QString &) {
+             return ::chmod(QFile::encodeName(journal).constData(), 0620) == 0;
+         }},
+        {"writable by all", false,
+         [](const QString &journal, const QString &) {
+             return ::chmod(QFile::encodeName(journal).constData(), 0602) == 0;
+         }},
+        {"its kept master changed in content only", false,
+         [](const QString &, const QString &folder) { return changeContentOnly(keptMasterIn(folder)); }},
+        {"its new master changed in content only", false,
+         [](const QString &, const QString &) { return changeContentOnly(casePath("m/master.dat")); }},
+        {"its kept master another user's", true,
+         [](const QString &, const QString &folder) { return giveAway(keptMasterIn(folder)); }},
+    };
+    for (const auto &s : spoilings) {
+        SCOPED_TRACE(s.what);
+        if (s.needsRoot && !runAsRoot()) {
+            std::printf("skipped \"%s\": making another user's file takes root\n", s.what);
+            continue;
+        }
+        ASSERT_TRUE(QDir(casePath("m")).removeRecursively());
+        ASSERT_TRUE(writeFile(master, numberedRecords(5000)));
+        ASSERT_TRUE(writeFile(widthFile, "8,10\r\n"));
+        ASSERT_GT(QFileInfo(master).size(), 64 * 1024);
+        ASSERT_TRUE(killedAt(afterStep(SaveStep::MasterReplaced)));
+        const QString journal = journalIn(casePath("m"));
+        ASSERT_FALSE(journal.isEmpty());
+        ASSERT_TRUE(s.spoil(journal, casePath("m")));
+        const auto before = snapshot(casePath("m"));
+        const Opened opened = openMaster(master);
+        expectRefusal(opened, journal);
+        EXPECT_EQ(snapshot(casePath("m")), before);
+    }
+}
+
+// Forged journals, planted by another user who may write the master's folder.
+TEST_F(SaveProofTest, AForgedJournalDeletesNothing)
+{
+    if (!runAsRoot())
+        GTEST_SKIP() << "planting another user's journal takes root (chown)";
+    const QString folder = casePath("shared");
+    const QString home = casePath("home");
+    const QString item = folder + QStringLiteral("/ITEM.DAT");
+    const QString itemWidths = folder + QStringLiteral("/ITEM.fld");
+    const QString secret = home + QStringLiteral("/private.txt");
+    const QString journal = folder + QStringLiteral("/.ITEM.DAT.harbrook-save-Ab12Cd");
+    // The operator's own key, made by a first save elsewhere: the worst case, as if it had leaked.
+    master = casePath("first/master.dat");
+    ASSERT_TRUE(QDir().mkpath(casePath("first")));
+    ASSERT_TRUE(save());
+    const std::optional<QByteArray> key = masters::saveJournalKey(false);
+    ASSERT_TRUE(key.has_value());
+
+    enum class Attack { LinkToAPrivateFile, ThePairAsANewOne };
+    const struct {
+        const char *what;
+        Attack attack;
+        bool withOperatorsKey;
+        bool strangers;
+    } cases[] = {
+        {"a link to a private file as the new width file", Attack::LinkToAPrivateFile, false, true},
+        {"the same with the operator's key", Attack::LinkToAPrivateFile, true, true},
+        {"the same with the operator's key, the journal the operator's", Attack::LinkToAPrivateFile, true,
+         false},
+        {"the operator's pair as a new one in a sticky folder", Attack::ThePairAsANewOne, false, true},
+        {"the same with the operator's key", Attack::ThePairAsANewOne, true, true},
+        {"the same, closed with a check anyone can compute", Attack::ThePairAsANewOne, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(QDir(folder).removeRecursively());
+        ASSERT_TRUE(QDir(home).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
+        ASSERT_TRUE(writeFile(item, numberedRecords(40)));
+        ASSERT_TRUE(writeFile(secret, QByteArray(200 * 1024, 's')));
+        ASSERT_EQ(::chmod(QFile::encodeName(secret).constData(), 0600), 0);
+
+        masters::SaveJournal forged;
+        forged.suffix = QStringLiteral("Ab12Cd");
+        struct stat shared {};
+        ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &shared), 0);
+        forged.folderDevice = shared.st_dev;
+        forged.folderInode = shared.st_ino;
+        forged.masterName = "ITEM.DAT";
+        forged.widthName = "ITEM.fld";
+        if (c.attack == Attack::LinkToAPrivateFile) {
+            ASSERT_TRUE(QFile::link(secret, itemWidths));
+            ASSERT_TRUE(giveAway(itemWidths));
+            forged.widthName = "private.txt"; // what the save would have named, the link followed
+            forged.oldMaster = masters::identityAt(item);
+            forged.newMaster = *masters::identityAt(item);
+            forged.newMaster.inode += 1;
+            forged.newWidth = *masters::identityAt(secret);
+        } else {
+            ASSERT_TRUE(writeFile(itemWidths, "8,10\r\n"));
+            forged.newMaster = *masters::identityAt(item);
+            forged.newWidth = *masters::identityAt(itemWidths);
+        }
+        QByteArray text = forged.text(c.withOperatorsKey ? *key : QByteArray(32, 'x'));
+        ASSERT_TRUE(writeFile(journal, text));
+        if (!c.withOperatorsKey && !c.strangers) {
+            ASSERT_TRUE(closeWithPublicCheck(journal));
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(journal).constData(), 0600), 0);
+        if (c.strangers) {
+            ASSERT_TRUE(giveAway(journal));
+        }
+        const auto inFolder = snapshot(folder);
+        const auto inHome = snapshot(home);
+
+        const Opened opened = openMaster(item);
+        ASSERT_EQ(opened.messages.size(), 1) << opened.messages.join(u'|').toStdString();
+        EXPECT_TRUE(opened.messages[0].contains(journal)) << opened.messages[0].toStdString();
+        // The pair fits together only when the width file is a width file.
+        EXPECT_EQ(opened.opened, c.attack == Attack::ThePairAsANewOne);
+        EXPECT_EQ(snapshot(folder), inFolder);
+        EXPECT_EQ(snapshot(home), inHome);
+        EXPECT_EQ(readFile(secret), QByteArray(200 * 1024, 's'));
+    }
+}
+
+// The key is the operator's alone: a key file anyone else could have made or read is no key, and a
+// save refuses to go on with it.
+TEST_F(SaveProofTest, AKeyFileThatIsNotTheOperatorsOwnIsRefused)
+{
+    writeOldPair();
+    ASSERT_TRUE(save());
+    const QString keyFile = masters::saveJournalKeyPath();
+    const QByteArray key = readFile(keyFile);
+    ASSERT_EQ(key.size(), 32);
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(keyFile).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600);
+    const struct {
+        const char *what;
+        bool needsRoot;
+        std::function<bool()> spoil;
+    } spoilings[] = {
+        {"readable by others", false,
+         [&] { return ::chmod(QFile::encodeName(keyFile).constData(), 0644) == 0; }},
+        {"a link to a key", false,
+         [&] {
+             return writeFile(casePath("elsewhere.key"), key) &&
+                    ::chmod(QFile::encodeName(casePath("elsewhere.key")).constData(), 0600) == 0 &&
+                    QFile::remove(keyFile) && QFile::link(casePath("elsewhere.key"), keyFile);
+         }},
+        {"another user's", true, [&] { return giveAway(keyFile); }},
+    };
+    for (const auto &s : spoilings) {
+        SCOPED_TRACE(s.what);
+        if (s.needsRoot && !runAsRoot())
+            continue;
+        QFile::remove(keyFile);
+        ASSERT_TRUE(writeFile(keyFile, key));
+        ASSERT_EQ(::chmod(QFile::encodeName(keyFile).constData(), 0600), 0);
+        ASSERT_TRUE(s.spoil());
+        QString error;
+        EXPECT_FALSE(save(&error));
+        EXPECT_TRUE(error.contains(keyFile)) << error.toStdString();
+        expectNewPair(); // from the first save, untouched
+        EXPECT_FALSE(masters::saveJournalKey(true).has_value());
+    }
+}
+
+// A save records the old master's digest from what its last save of it recorded only while the file
+// is unchanged since: one changed in content alone, its modification time given back, is read again,
+// and a save of it cut short is put back as it was.
+TEST_F(SaveProofTest, AMasterChangedSinceTheLastSaveIsDigestedAgain)
+{
+    writeOldPair();
+    ASSERT_TRUE(save());
+    ASSERT_TRUE(changeContentOnly(master));
+    const QByteArray changed = readFile(master);
+    ASSERT_NE(changed, newRecords(30));
+    ASSERT_TRUE(killedAt(afterStep(SaveStep::MasterReplaced)));
+    const Opened opened = openMaster(master);
+    EXPECT_TRUE(opened.opened) << opened.messages.join(u'|').toStdString();
+    EXPECT_TRUE(opened.messages.isEmpty()) << opened.messages.join(u'|').toStdString();
+    EXPECT_EQ(readFile(master), changed);
+    EXPECT_EQ(files(), (QStringList{"master.dat", "master.fld"}));
+}
+
+int failingStep = 0;
+bool failAtStep(SaveStep step)
+{
+    return static_cast<int>(step) + 1 != failingStep;
+}
+
+// A save settles the names it made itself even where the master it replaces is another user's (one
+// it may write): a save that fails at any step puts the old pair back, one that goes through leaves
+// the new pair, and nothing of it is left behind.
+TEST_F(SaveProofTest, ASaveOverAnotherUsersMasterLeavesNothingBehind)
+{
+    if (!runAsRoot())
+        GTEST_SKIP() << "making another user's master takes root (chown)";
+    constexpr int Steps = static_cast<int>(SaveStep::KeptRemoved) + 1;
+    for (int step = 1; step <= Steps + 1; ++step) {
+        SCOPED_TRACE(step <= Steps ? "failed at step " + std::to_string(step) : std::string("not stopped"));
+        ASSERT_TRUE(QDir(casePath("m")).removeRecursively());
+        writeOldPair();
+        ASSERT_TRUE(giveAway(master));
+        ASSERT_TRUE(giveAway(widthFile));
+        failingStep = step;
+        masters::setSaveStepHook(failAtStep);
+        const bool saved = save();
+        masters::setSaveStepHook(nullptr);
+        if (step <= static_cast<int>(SaveStep::FoldersSynced) + 1) {
+            EXPECT_FALSE(saved);
+            expectOldPair();
+        } else {
+            EXPECT_TRUE(saved);
+            expectNewPair();
+        }
+        // Stopped after the journal said done, the rest is the next open's: one that may remove only
+        // this user's files leaves the other user's old pair under its second names, and says so.
+        if (step == static_cast<int>(SaveStep::JournalRemoved) + 1) {
+            const masters::Recovery recovery = masters::recoverInterruptedSave(master);
+            EXPECT_TRUE(recovery.ok());
+            ASSERT_EQ(recovery.leftAlone.size(), 1);
+            EXPECT_TRUE(recovery.leftAlone[0].contains(QStringLiteral(".harbrook-done-")));
+            expectNewPair();
+            EXPECT_EQ(files().size(), 5); // the pair, the two old files and the journal
+            continue;
+        }
+        EXPECT_EQ(files(), (QStringList{"master.dat", "master.fld"}));
+    }
 }
 
 } // namespace
