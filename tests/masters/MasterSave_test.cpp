@@ -387,6 +387,9 @@ TEST(Sha256, GivesTheSameDigestAsTheStandardOne)
             for (qsizetype at = 0; at < size; at += piece)
                 hash.addData(QByteArrayView(bytes.constData() + at, std::min(piece, size - at)));
             EXPECT_EQ(hash.hexResult(), QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+            // A digest taken starts the next one afresh.
+            hash.addData(bytes);
+            EXPECT_EQ(hash.hexResult(), QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
         }
     }
 }
