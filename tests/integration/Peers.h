@@ -1,11 +1,12 @@
 #pragma once
 
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TerminalSimProcess.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <atomic>
-#include <memory>
-#include <sys/types.h>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -16,54 +17,9 @@ namespace itest {
 QString toolPath(const QString &name);
 bool lrzszPresent();
 
-struct SpawnSpec {
-    QString program;
-    QStringList args;
-    QString cwd;
-    QString stdio;    // a device for standard input and output; else /dev/null and the out file
-    int stdioFd = -1; // or an open descriptor for them
-    QString out;      // standard output (when stdio is empty)
-    QString err;      // standard error
-    std::vector<std::pair<QByteArray, QByteArray>> env;
-};
-
-// A child process; killed when it is dropped still running.
-class Child {
-public:
-    explicit Child(const SpawnSpec &launch);
-    ~Child();
-    Child(const Child &) = delete;
-    Child &operator=(const Child &) = delete;
-
-    bool started() const { return pid_ > 0; }
-    // False when it did not end in time.
-    bool wait(int timeoutMs);
-    int exitCode() const { return exitCode_; }
-    void signal(int number);
-
-private:
-    pid_t pid_ = -1;
-    int pidfd_ = -1;
-    bool ended_ = false;
-    int exitCode_ = -1;
-};
-
-// The terminal simulator on a pty of its own.
-class Sim {
-public:
-    // folder: where its link file and log go; args: its options.
-    Sim(const QString &folder, const QStringList &args);
-    ~Sim();
-    bool ready() const { return !device_.isEmpty(); }
-    QString device() const { return device_; }
-    // Stops it and returns its log.
-    QString stop();
-
-private:
-    QString folder_;
-    std::unique_ptr<Child> child_;
-    QString device_;
-};
+using testsupport::SpawnSpec;
+using Child = testsupport::ChildProcess;
+using Sim = testsupport::TerminalSimProcess;
 
 struct YmRun {
     bool ended = false;

@@ -10,7 +10,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
-#include <QThread>
 #include <QTimer>
 #include <fcntl.h>
 #include <poll.h>
@@ -57,45 +56,6 @@ QByteArray Pty::drain(int timeoutMs) const
         got.append(buffer, n);
     }
     return got;
-}
-
-TerminalSim::TerminalSim(const QString &folder, const QStringList &args) : folder_(folder)
-{
-    const QString link = folder + QStringLiteral("sim.link");
-    process_.setProgram(testsupport::toolFolder() + QStringLiteral("/harbrook-terminal-sim"));
-    process_.setArguments(QStringList{QStringLiteral("--link"), link, QStringLiteral("--log"),
-                                      folder + QStringLiteral("sim.log")} +
-                          args);
-    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_.start();
-    if (!process_.waitForStarted(5000))
-        return;
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 10000 && process_.state() == QProcess::Running) {
-        const QByteArray device = readFile(link).trimmed();
-        if (!device.isEmpty()) {
-            device_ = QString::fromLocal8Bit(device);
-            return;
-        }
-        QThread::msleep(20);
-    }
-}
-
-TerminalSim::~TerminalSim()
-{
-    if (process_.state() != QProcess::NotRunning) {
-        process_.terminate();
-        if (!process_.waitForFinished(5000)) {
-            process_.kill();
-            process_.waitForFinished(5000);
-        }
-    }
-}
-
-QString TerminalSim::log() const
-{
-    return QString::fromUtf8(readFile(folder_ + QStringLiteral("sim.log")));
 }
 
 void LibraryTest::SetUp()

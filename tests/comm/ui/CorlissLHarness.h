@@ -4,9 +4,9 @@
 // standing in for ports, the terminal simulator as a real peer, and timed clicks into a running wait.
 
 #include "tests/support/RecordingUiService.h"
+#include "tests/support/TerminalSimProcess.h"
 
 #include <QByteArray>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -32,20 +32,7 @@ private:
     QString path_;
 };
 
-// The terminal simulator on a pty of its own; stopped when dropped.
-class TerminalSim {
-public:
-    TerminalSim(const QString &folder, const QStringList &args);
-    ~TerminalSim();
-    bool ready() const { return !device_.isEmpty(); }
-    QString device() const { return device_; }
-    QString log() const;
-
-private:
-    QString folder_;
-    QProcess process_;
-    QString device_;
-};
+using TerminalSim = testsupport::TerminalSimProcess;
 
 bool writeFile(const QString &path, const QByteArray &bytes);
 QByteArray readFile(const QString &path);

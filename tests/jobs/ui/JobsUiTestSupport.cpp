@@ -8,10 +8,7 @@
 #include "tests/jobs/SettingsProgramFolder.h"
 #include "tests/support/TestIsolation.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
-#include <QFile>
-#include <QThread>
 #include <gtest/gtest.h>
 
 namespace jobsuitest {
@@ -52,59 +49,31 @@ QString folderWithSettingsProgram(const QByteArray &body)
 }
 
 SendingTerminal::SendingTerminal(const QString &outbox)
-    : folder_(QDir(testsupport::caseFolder()).filePath(QStringLiteral("terminal")))
 {
-    QDir().mkpath(folder_);
+    const QString folder = QDir(testsupport::caseFolder()).filePath(QStringLiteral("terminal"));
+    QDir().mkpath(folder);
     platform::TRegistry registry;
     if (!registry.OpenKey(comm::commSettingsKey(), true))
         return;
     for (const char *name : {"DefRxFolder", "DefTxFolder", "LogFolder"})
-        registry.WriteString(QString::fromLatin1(name), folder_ + QLatin1Char('/'));
+        registry.WriteString(QString::fromLatin1(name), folder + QLatin1Char('/'));
     registry.WriteBool(QStringLiteral("DspMode"), false);
     registry.WriteBool(QStringLiteral("LogEnable"), false);
     registry.CloseKey();
     comm::resetLibraryState();
     YmInitialize();
 
-    const QString link = QDir(folder_).filePath(QStringLiteral("line"));
-    process_.setProgram(QStringLiteral(HARBROOK_TERMINAL_SIM));
-    process_.setArguments({QStringLiteral("--link"), link, QStringLiteral("--log"),
-                           QDir(folder_).filePath(QStringLiteral("sim.log")), QStringLiteral("--outbox"),
-                           outbox, QStringLiteral("--fields"), QStringLiteral("500")});
-    process_.setStandardOutputFile(QProcess::nullDevice());
-    process_.start();
-    if (!process_.waitForStarted(5000))
-        return;
-    const QDeadlineTimer deadline(10000);
-    while (!deadline.hasExpired() && process_.state() == QProcess::Running) {
-        QFile file(link);
-        const QByteArray device = file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray();
-        if (!device.isEmpty()) {
-            qputenv("HARBROOK_PORT_COM1", device);
-            ready_ = true;
-            return;
-        }
-        QThread::msleep(20);
-    }
+    sim_ = std::make_unique<testsupport::TerminalSimProcess>(
+        folder,
+        QStringList{QStringLiteral("--outbox"), outbox, QStringLiteral("--fields"), QStringLiteral("500")});
+    if (sim_->ready())
+        qputenv("HARBROOK_PORT_COM1", sim_->device().toLocal8Bit());
 }
 
 SendingTerminal::~SendingTerminal()
 {
     qunsetenv("HARBROOK_PORT_COM1");
     comm::resetLibraryState();
-    if (process_.state() == QProcess::NotRunning)
-        return;
-    process_.terminate();
-    if (!process_.waitForFinished(5000)) {
-        process_.kill();
-        process_.waitForFinished(5000);
-    }
-}
-
-QString SendingTerminal::log() const
-{
-    QFile file(QDir(folder_).filePath(QStringLiteral("sim.log")));
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 } // namespace jobsuitest

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "jobs/DataType.h"
+#include "tests/support/TerminalSimProcess.h"
 
 #include <QByteArray>
-#include <QProcess>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 namespace jobsuitest {
@@ -32,13 +33,11 @@ public:
     ~SendingTerminal();
     SendingTerminal(const SendingTerminal &) = delete;
     SendingTerminal &operator=(const SendingTerminal &) = delete;
-    bool ready() const { return ready_; }
-    QString log() const;
+    bool ready() const { return sim_ && sim_->ready(); }
+    QString log() const { return sim_ ? sim_->log() : QString(); }
 
 private:
-    QProcess process_;
-    QString folder_;
-    bool ready_ = false;
+    std::unique_ptr<testsupport::TerminalSimProcess> sim_;
 };
 
 } // namespace jobsuitest

@@ -4,11 +4,9 @@
 #include "platform/Registry.h"
 #include "tests/support/TestIsolation.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 #include <cerrno>
 #include <fcntl.h>
 #include <pty.h>
@@ -107,45 +105,15 @@ QString nextSimulatorFolder()
 } // namespace
 
 Simulator::Simulator(const QStringList &args)
-    : folder_(nextSimulatorFolder()), previousPort_(qgetenv("HARBROOK_PORT_COM1"))
+    : previousPort_(qgetenv("HARBROOK_PORT_COM1")), sim_(nextSimulatorFolder(), args)
 {
-    QDir().mkpath(folder_);
-    const QString link = QDir(folder_).filePath(QStringLiteral("link"));
-    process_.setProgram(QDir(testsupport::toolFolder()).filePath(QStringLiteral("harbrook-terminal-sim")));
-    process_.setArguments(QStringList{QStringLiteral("--link"), link, QStringLiteral("--log"),
-                                      QDir(folder_).filePath(QStringLiteral("sim.log"))} +
-                          args);
-    process_.setStandardOutputFile(QProcess::nullDevice());
-    process_.start();
-    if (!process_.waitForStarted(5000))
-        return;
-    const QDeadlineTimer deadline(10000);
-    while (!deadline.hasExpired() && process_.state() == QProcess::Running) {
-        const QByteArray path = readFile(link).trimmed();
-        if (!path.isEmpty()) {
-            device_ = QString::fromLocal8Bit(path);
-            qputenv("HARBROOK_PORT_COM1", path);
-            return;
-        }
-        QThread::msleep(20);
-    }
+    if (sim_.ready())
+        qputenv("HARBROOK_PORT_COM1", sim_.device().toLocal8Bit());
 }
 
 Simulator::~Simulator()
 {
     qputenv("HARBROOK_PORT_COM1", previousPort_);
-    if (process_.state() != QProcess::NotRunning) {
-        process_.terminate();
-        if (!process_.waitForFinished(5000)) {
-            process_.kill();
-            process_.waitForFinished(5000);
-        }
-    }
-}
-
-QString Simulator::log() const
-{
-    return QString::fromUtf8(readFile(QDir(folder_).filePath(QStringLiteral("sim.log"))));
 }
 
 } // namespace managertest

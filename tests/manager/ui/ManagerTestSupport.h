@@ -1,7 +1,8 @@
 #pragma once
 
+#include "tests/support/TerminalSimProcess.h"
+
 #include <QByteArray>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -38,21 +39,20 @@ private:
     QByteArray previousPort_;
 };
 
-// The terminal simulator on a pty of its own, with COM1 pointed at it while it lives.
+// The terminal simulator on a pty of its own, in a folder of its own under the case folder, with
+// COM1 pointed at it while it lives.
 class Simulator {
 public:
     explicit Simulator(const QStringList &args);
     ~Simulator();
     Simulator(const Simulator &) = delete;
     Simulator &operator=(const Simulator &) = delete;
-    bool ready() const { return !device_.isEmpty(); }
-    QString log() const;
+    bool ready() const { return sim_.ready(); }
+    QString log() const { return sim_.log(); }
 
 private:
-    QProcess process_;
-    QString folder_;
-    QString device_;
     QByteArray previousPort_;
+    testsupport::TerminalSimProcess sim_;
 };
 
 } // namespace managertest
