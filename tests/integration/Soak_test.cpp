@@ -111,7 +111,8 @@ void runOne(int index, const QString &root, Tally &tally)
     Sim sim(folder, simArgs);
     if (!sim.ready()) {
         std::lock_guard lock(tally.mutex);
-        tally.violations.push_back("transfer " + std::to_string(index) + ": the simulator did not start");
+        tally.violations.push_back("transfer " + std::to_string(index) +
+                                   ": the simulator did not start: " + sim.errorOutput().toStdString());
         return;
     }
     const YmRun run =

@@ -33,10 +33,11 @@ TerminalSimProcess::TerminalSimProcess(const QString &folder, const QStringList 
     launch.out = dir.filePath(QStringLiteral("sim.out"));
     launch.err = dir.filePath(QStringLiteral("sim.err"));
     child_ = std::make_unique<ChildProcess>(launch);
-    // The simulator writes the link file whole once its pty is up.
+    // The simulator writes the link file whole once its pty is up: at once, but on a machine busy
+    // with the rest of the suite its start can take seconds.
     QElapsedTimer timer;
     timer.start();
-    while (child_->started() && timer.elapsed() < 10000) {
+    while (child_->started() && timer.elapsed() < 30000) {
         const QByteArray path = readFile(link).trimmed();
         if (!path.isEmpty()) {
             device_ = QString::fromLocal8Bit(path);
@@ -55,6 +56,11 @@ TerminalSimProcess::~TerminalSimProcess()
 QString TerminalSimProcess::log() const
 {
     return QString::fromUtf8(readFile(QDir(folder_).filePath(QStringLiteral("sim.log"))));
+}
+
+QString TerminalSimProcess::errorOutput() const
+{
+    return QString::fromLocal8Bit(readFile(QDir(folder_).filePath(QStringLiteral("sim.err"))));
 }
 
 QString TerminalSimProcess::stop()

@@ -24,6 +24,8 @@ public:
     // The pty's slave, which a port is pointed at.
     QString device() const { return device_; }
     QString log() const;
+    // What it wrote to its standard error: why it did not become ready, when it did not.
+    QString errorOutput() const;
     // Ends it (TERM, KILL when it does not end in time) and returns its log, then whole.
     QString stop();
 
