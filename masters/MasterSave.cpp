@@ -248,7 +248,7 @@ bool saveMasterFiles(RecordStore &store, const QString &masterPath, const std::v
             return masterExists ? knownIdentityAt(masterTarget) : std::nullopt;
         });
 
-    SaveFile master(madePath(masterTarget, suffix));
+    SaveFile master(madePath(masterTarget, suffix), masterTarget);
     if (!master.create(masterExists ? &oldMasterInfo : nullptr) || !copyRecords(store, master, why))
         return failed(error, why.isEmpty() ? master.errorString() : why);
     if (!reached(SaveStep::MasterWritten, why))
@@ -258,7 +258,7 @@ bool saveMasterFiles(RecordStore &store, const QString &masterPath, const std::v
     if (!reached(SaveStep::MasterSynced, why))
         return failed(error, why);
     const QByteArray widthText = widthFileText(widths);
-    SaveFile width(madePath(widthTarget, suffix));
+    SaveFile width(madePath(widthTarget, suffix), widthTarget);
     if (!width.create(widthExists ? &oldWidthInfo : nullptr) || !width.write(widthText) || !width.finish())
         return failed(error, width.errorString());
     if (!reached(SaveStep::WidthSynced, why))
@@ -278,7 +278,7 @@ bool saveMasterFiles(RecordStore &store, const QString &masterPath, const std::v
     journal.newMaster = *master.identity();
     journal.newWidth = *width.identity();
     const QString journalFile = journalPath(masterTarget, suffix, false);
-    SaveFile journalWriter(journalFile);
+    SaveFile journalWriter(journalFile, masterTarget);
     const QByteArray journalText = journal.text(*key);
     // Nobody else may write it: a recovery obeys no journal another user could have changed.
     struct stat privateFile {};

@@ -21,7 +21,10 @@ QByteArray native(const QString &path)
 
 } // namespace
 
-SaveFile::SaveFile(const QString &name) : name_(name) {}
+SaveFile::SaveFile(const QString &name, const QString &shownAs)
+    : name_(name), shownAs_(shownAs.isEmpty() ? name : shownAs)
+{
+}
 
 SaveFile::~SaveFile()
 {
@@ -34,7 +37,8 @@ SaveFile::~SaveFile()
 
 bool SaveFile::fail(const QString &what, int code)
 {
-    error_ = platform::loggedFileErrorReason(what, name_, code);
+    platform::loggedFileErrorReason(what, name_, code);
+    error_ = platform::fileErrorReason(code, shownAs_);
     discard();
     return false;
 }
@@ -116,11 +120,8 @@ bool SaveFile::link()
     // file on a network file system is seen here, before the file is put anywhere.
     const int fd = fd_;
     fd_ = -1;
-    if (::close(fd) != 0) {
-        error_ = platform::loggedFileErrorReason(QStringLiteral("cannot close"), name_, errno);
-        discard();
-        return false;
-    }
+    if (::close(fd) != 0)
+        return fail(QStringLiteral("cannot close"), errno);
     return true;
 }
 

@@ -18,7 +18,9 @@ class TrailingDigest;
 // a file that is there already, whoever's it is, makes the save fail and stays as it was.
 class SaveFile {
 public:
-    explicit SaveFile(const QString &name);
+    // shownAs: the file the operator knows this one as (the master it will replace), named in the
+    // error instead of the hidden name; the log keeps both.
+    explicit SaveFile(const QString &name, const QString &shownAs = QString());
     ~SaveFile(); // discards the file unless it was handed over
     SaveFile(const SaveFile &) = delete;
     SaveFile &operator=(const SaveFile &) = delete;
@@ -45,6 +47,7 @@ private:
     bool fail(const QString &what, int code);
 
     QString name_;
+    QString shownAs_;
     int fd_ = -1;
     bool named_ = false;
     bool handedOver_ = false;

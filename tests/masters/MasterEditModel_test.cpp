@@ -583,9 +583,9 @@ TEST_F(FailingSave, AFullDeviceKeepsTheOldFiles)
         ASSERT_TRUE(limit.active());
         EXPECT_FALSE(model.saveFile(master));
     }
-    // The new master is what grew too large.
-    expectOldFilesAndOpenCopy("「" + casePath("m/.master.dat.harbrook-new-"),
-                              QStringLiteral("」はファイルの大きさの上限を超えるため、書き込めません。"));
+    // The new master is what grew too large: named as the master the operator knows, not by its
+    // hidden name.
+    expectOldFilesAndOpenCopy("「" + master + "」はファイルの大きさの上限を超えるため、書き込めません。");
     testsupport::SmallFileSystem small(16 * 1024);
     if (!small.mounted())
         GTEST_SKIP() << small.why().toStdString();
