@@ -51,6 +51,15 @@ const Sheet *findSheet(const std::vector<Sheet> &sheets, const QString &name, QS
     return count == 1 ? found : nullptr;
 }
 
+// A cell's value as either kind of workbook stores it: a number with its cell format (which may make
+// it a date), a text or a boolean.
+struct WorkbookCell {
+    enum Type { Text, Number, Boolean } type = Text;
+    double number = 0;
+    QString text;
+    int xf = 0;
+};
+
 // A cell as a reader first sees it: text to show, and a kind key whose meaning the reader settles
 // once the whole sheet is read (a spreadsheet number may turn out to be a date by its format, and
 // the formats of a workbook may come after its cells). Key -1 is text, -2 a number for certain.

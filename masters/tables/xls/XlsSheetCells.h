@@ -1,5 +1,6 @@
 #pragma once
 
+#include "masters/tables/SheetRows.h"
 #include "masters/tables/xls/XlsWorkbook.h"
 
 #include <QString>
@@ -16,12 +17,7 @@
 // cells at one place standing, as in Excel.
 namespace masters::tables::xls {
 
-struct XlsCell {
-    enum Type { Text, Number, Boolean } type = Text;
-    double number = 0;
-    QString text;
-    int xf = 0;
-};
+using XlsCell = tables::WorkbookCell;
 
 // Row and column from 0. onCell returns false to stop the read, which then succeeds.
 using XlsCellHandler = std::function<bool(int row, int column, const XlsCell &cell)>;

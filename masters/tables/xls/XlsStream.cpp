@@ -44,6 +44,12 @@ const QString &encryptedText()
     return text;
 }
 
+const QString &oldFormatText()
+{
+    static const QString text = QStringLiteral("Excel 4.0以前の形式のブックには対応していません");
+    return text;
+}
+
 struct XlsStream::Handles {
     GsfHandle<GsfInput> file;
     GsfHandle<GsfInfile> container;
@@ -72,8 +78,7 @@ bool XlsStream::open(const QString &path, QString &detail)
             // Excel 2 to 4 wrote the records bare, beginning with their first BOF record.
             const bool old = head.size() >= 4 && head.at(0) == '\x09' &&
                              (head.at(1) == '\x00' || head.at(1) == '\x02' || head.at(1) == '\x04');
-            detail = old ? QStringLiteral("Excel 4.0以前の形式のブックには対応していません")
-                         : QStringLiteral("Excel 97-2003形式のブックではありません");
+            detail = old ? oldFormatText() : QStringLiteral("Excel 97-2003形式のブックではありません");
             return false;
         }
     }

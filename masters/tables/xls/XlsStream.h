@@ -17,6 +17,8 @@ struct XlsFault {
 
 // Why a workbook protected by a password cannot be read.
 const QString &encryptedText();
+// Why a workbook of Excel 2 to 4 (bare records, or a BOF of those versions) cannot be read.
+const QString &oldFormatText();
 
 class XlsStream {
 public:

@@ -19,7 +19,6 @@ constexpr size_t MaxSheets = 4096;
 // A BOUNDSHEET record's sheet type for worksheets and dialog sheets alike.
 constexpr std::uint8_t WorksheetEntry = 0;
 
-const QString OldFormatText = QStringLiteral("Excel 4.0以前の形式のブックには対応していません");
 const QString CutShortText = QStringLiteral("ブックが壊れているか途中で切れています");
 
 } // namespace
@@ -65,7 +64,7 @@ void XlsWorkbook::readGlobals()
     if (!reader.next())
         throw XlsFault{QStringLiteral("ブックが空です")};
     if (reader.type() == record::Bof2 || reader.type() == record::Bof3 || reader.type() == record::Bof4)
-        throw XlsFault{OldFormatText};
+        throw XlsFault{oldFormatText()};
     if (reader.type() != record::Bof)
         throw XlsFault{QStringLiteral("ブックの先頭のレコードがありません")};
     reader.need(4);
@@ -75,7 +74,7 @@ void XlsWorkbook::readGlobals()
     else if (version == 0x0500)
         m_biff8 = false;
     else if (version < 0x0500)
-        throw XlsFault{OldFormatText};
+        throw XlsFault{oldFormatText()};
     else
         throw XlsFault{
             QStringLiteral("形式(バージョン%1)に対応していません").arg(version, 4, 16, QLatin1Char('0'))};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "masters/tables/SheetRows.h"
 #include "masters/tables/xlsx/XlsxWorkbook.h"
 
 #include <QString>
@@ -14,12 +15,7 @@
 // than import as something else.
 namespace masters::tables {
 
-struct XlsxCell {
-    enum Type { Text, Number, Boolean } type = Text;
-    double number = 0;
-    QString text;
-    int xf = 0;
-};
+using XlsxCell = WorkbookCell;
 
 // Row and column from 0. onCell returns false to stop the read, which then succeeds.
 using XlsxCellHandler = std::function<bool(qint64 row, int column, const XlsxCell &cell)>;
