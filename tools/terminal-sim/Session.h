@@ -148,7 +148,6 @@ private:
     std::size_t fileIndex_ = 0;
     std::size_t offset_ = 0; // bytes of the current file sent in acknowledged frames
     std::uint8_t blockNumber_ = 0;
-    Micros headerSent_ = 0;
     int batchesLeft_ = 0;
 };
 
