@@ -257,6 +257,29 @@ std::optional<FileIdentity> identityAt(const QString &path)
     return identity;
 }
 
+std::optional<QByteArray> readOwnFile(const QString &path, qint64 limit, int *openFd)
+{
+    const int fd = ::open(native(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<QByteArray> read;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= limit &&
+        info.st_uid == ::geteuid() && (info.st_mode & 0022) == 0) {
+        QByteArray text(info.st_size + 1, '\0');
+        const ssize_t got = ::pread(fd, text.data(), text.size(), 0);
+        if (got == info.st_size) {
+            text.truncate(got);
+            read = text;
+        }
+    }
+    if (read && openFd != nullptr)
+        *openFd = fd;
+    else
+        ::close(fd);
+    return read;
+}
+
 std::optional<FileIdentity> identityOf(int fd)
 {
     struct stat before {};

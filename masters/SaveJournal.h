@@ -53,6 +53,11 @@ std::optional<FileIdentity> identityOf(int fd);
 // the status agrees.
 bool isFile(const QString &path, const FileIdentity &identity);
 
+// The whole content of a plain file of this user that nobody else may write, of at most limit
+// bytes, read without following a link or waiting on a pipe; fd, when given, is left open on it for
+// the caller to close. Nothing for anything else: only such a file can be trusted to be our own.
+std::optional<QByteArray> readOwnFile(const QString &path, qint64 limit, int *fd = nullptr);
+
 struct SaveJournal {
     QString suffix; // of every name of the save
 

@@ -158,25 +158,16 @@ struct JournalFile {
     FileIdentity identity;
 };
 
-// The content of a plain file of at most JournalLimit bytes at path that is this user's and that
-// nobody else may write; a link, a device, a pipe, a larger file or anyone else's gives nothing.
+// A journal file that may be ours (see readOwnFile), with what identifies it.
 std::optional<JournalFile> readJournal(const QString &path)
 {
-    const int fd = ::open(native(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    int fd = -1;
+    const std::optional<QByteArray> text = readOwnFile(path, JournalLimit, &fd);
+    if (!text)
         return std::nullopt;
     std::optional<JournalFile> read;
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= JournalLimit &&
-        info.st_uid == ::geteuid() && (info.st_mode & 0022) == 0) {
-        QByteArray text(info.st_size + 1, '\0');
-        const ssize_t got = ::pread(fd, text.data(), text.size(), 0);
-        if (got == info.st_size) {
-            text.truncate(got);
-            if (const std::optional<FileIdentity> identity = identityOf(fd))
-                read = JournalFile{text, *identity};
-        }
-    }
+    if (const std::optional<FileIdentity> identity = identityOf(fd))
+        read = JournalFile{*text, *identity};
     ::close(fd);
     return read;
 }

@@ -1,14 +1,13 @@
 #include "SavedDigests.h"
 
+#include "masters/SaveJournal.h"
 #include "masters/SaveJournalKey.h"
 #include "platform/AtomicFile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace masters {
 
@@ -34,20 +33,7 @@ QByteArray keyOf(const struct stat &info)
 
 QList<QByteArray> readLines(const QString &path)
 {
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return {};
-    QByteArray text;
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
-        (info.st_mode & 0022) == 0 && info.st_size <= Limit) {
-        text.resize(info.st_size);
-        if (::pread(fd, text.data(), text.size(), 0) != info.st_size)
-            text.clear();
-    }
-    ::close(fd);
-    QList<QByteArray> lines = text.split('\n');
+    QList<QByteArray> lines = readOwnFile(path, Limit).value_or(QByteArray()).split('\n');
     lines.removeAll(QByteArray());
     return lines;
 }

@@ -1,5 +1,6 @@
 #include "masters/tables/xls/XlsWorkbook.h"
 
+#include "masters/tables/SheetRows.h"
 #include "masters/tables/ValueText.h"
 
 #include <QFileInfo>
@@ -25,8 +26,7 @@ const QString CutShortText = QStringLiteral("ブックが壊れているか途�
 
 QString XlsWorkbook::readError(const QString &detail) const
 {
-    return QStringLiteral("Excelファイル「%1」を読み込めません。(%2)")
-        .arg(QFileInfo(m_path).fileName(), detail);
+    return workbookReadError(m_path, detail);
 }
 
 bool XlsWorkbook::open(const QString &path, QString &error)
