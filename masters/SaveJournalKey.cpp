@@ -105,7 +105,7 @@ std::optional<QByteArray> saveJournalKey(bool make, QString *error)
 {
     const QString path = saveJournalKeyPath();
     if (path.isEmpty()) {
-        failed(error, QStringLiteral("no folder for the settings store"));
+        failed(error, QStringLiteral("設定を保存するフォルダーがないため、保存の鍵を読み書きできません。"));
         return std::nullopt;
     }
     bool missing = false;
