@@ -23,8 +23,8 @@
 #include <unistd.h>
 
 #include "masters/MasterEditModel.h"
-#include "masters/MasterSave.h"
-#include "masters/RecordStore.h"
+#include "masters/file/RecordStore.h"
+#include "masters/save/MasterSave.h"
 #include "platform/UiService.h"
 
 namespace {

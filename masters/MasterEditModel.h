@@ -1,9 +1,9 @@
 #pragma once
 
 #include "masters/MasterEditRules.h"
-#include "masters/MasterFields.h"
 #include "masters/MasterImport.h"
-#include "masters/RecordStore.h"
+#include "masters/file/MasterFields.h"
+#include "masters/file/RecordStore.h"
 
 #include <QString>
 #include <array>

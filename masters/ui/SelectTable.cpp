@@ -4,7 +4,7 @@
 #include "common/ui/FormKit.h"
 #include "common/ui/ListCombo.h"
 #include "masters/MasterEditRules.h"
-#include "masters/MasterFields.h"
+#include "masters/file/MasterFields.h"
 #include "platform/UiService.h"
 
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #include "MasterTestSupport.h"
 
 #include "masters/MasterEditModel.h"
-#include "masters/WidthFile.h"
+#include "masters/file/WidthFile.h"
 #include "platform/PrivateFolder.h"
 #include "tests/support/FileSystemFaults.h"
 #include "tests/support/RecordingUiService.h"

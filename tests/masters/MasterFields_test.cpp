@@ -1,4 +1,4 @@
-#include "masters/MasterFields.h"
+#include "masters/file/MasterFields.h"
 #include "platform/Cp932.h"
 
 #include <gtest/gtest.h>

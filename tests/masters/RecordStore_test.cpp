@@ -1,6 +1,6 @@
 #include "MasterTestSupport.h"
 
-#include "masters/RecordStore.h"
+#include "masters/file/RecordStore.h"
 #include "platform/AtomicFile.h"
 #include "tests/support/FileSystemFaults.h"
 

@@ -1,7 +1,7 @@
 #include "MasterTestSupport.h"
 
 #include "comm/CorlissRules.h"
-#include "masters/WidthFile.h"
+#include "masters/file/WidthFile.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

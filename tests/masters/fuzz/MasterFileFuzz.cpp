@@ -10,9 +10,9 @@
 #include <optional>
 
 #include "comm/CorlissRules.h"
-#include "masters/MasterFields.h"
-#include "masters/RecordStore.h"
-#include "masters/WidthFile.h"
+#include "masters/file/MasterFields.h"
+#include "masters/file/RecordStore.h"
+#include "masters/file/WidthFile.h"
 #include "platform/AtomicFile.h"
 #include "platform/Cp932.h"
 #include "tests/support/FuzzCheck.h"

@@ -1,6 +1,6 @@
 #include "TrailingDigest.h"
 
-#include "masters/Sha256.h"
+#include "masters/save/Sha256.h"
 
 #include <algorithm>
 #include <cerrno>

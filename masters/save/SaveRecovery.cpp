@@ -1,9 +1,9 @@
 #include "SaveRecovery.h"
 
-#include "masters/MasterFields.h"
-#include "masters/MasterLock.h"
-#include "masters/SaveJournalKey.h"
-#include "masters/WidthFile.h"
+#include "masters/file/MasterFields.h"
+#include "masters/file/WidthFile.h"
+#include "masters/save/MasterLock.h"
+#include "masters/save/SaveJournalKey.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileErrorReason.h"
 

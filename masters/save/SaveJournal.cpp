@@ -1,7 +1,7 @@
 #include "SaveJournal.h"
 
-#include "masters/Sha256.h"
-#include "masters/WidthFile.h"
+#include "masters/file/WidthFile.h"
+#include "masters/save/Sha256.h"
 #include "platform/AtomicFile.h"
 
 #include <QCryptographicHash>

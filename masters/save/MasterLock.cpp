@@ -1,6 +1,6 @@
 #include "MasterLock.h"
 
-#include "masters/SaveJournal.h"
+#include "masters/save/SaveJournal.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "masters/SaveJournal.h"
+#include "masters/save/SaveJournal.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "masters/Sha256.h"
+#include "masters/save/Sha256.h"
 
 #include <openssl/evp.h>
 

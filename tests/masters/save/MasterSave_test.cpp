@@ -1,11 +1,11 @@
 #include "SaveFixture.h"
 
 #include "masters/MasterEditModel.h"
-#include "masters/MasterSave.h"
-#include "masters/RecordStore.h"
-#include "masters/SaveJournal.h"
-#include "masters/SaveRecovery.h"
-#include "masters/Sha256.h"
+#include "masters/file/RecordStore.h"
+#include "masters/save/MasterSave.h"
+#include "masters/save/SaveJournal.h"
+#include "masters/save/SaveRecovery.h"
+#include "masters/save/Sha256.h"
 #include "tests/support/FileSystemFaults.h"
 #include "tests/support/RecordingUiService.h"
 

@@ -1,7 +1,7 @@
 #include "WidthFile.h"
 
 #include "comm/CorlissRules.h"
-#include "masters/MasterFields.h"
+#include "masters/file/MasterFields.h"
 #include "platform/Cp932.h"
 
 #include <QFile>

@@ -3,9 +3,9 @@
 #include "SaveFixture.h"
 
 #include "masters/MasterEditModel.h"
-#include "masters/SaveJournal.h"
-#include "masters/SaveJournalKey.h"
-#include "masters/SaveRecovery.h"
+#include "masters/save/SaveJournal.h"
+#include "masters/save/SaveJournalKey.h"
+#include "masters/save/SaveRecovery.h"
 #include "tests/support/RecordingUiService.h"
 
 #include <QCryptographicHash>

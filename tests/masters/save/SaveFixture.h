@@ -1,8 +1,8 @@
 #pragma once
 
-#include "MasterTestSupport.h"
+#include "../MasterTestSupport.h"
 
-#include "masters/MasterSave.h"
+#include "masters/save/MasterSave.h"
 
 #include <QByteArray>
 #include <QMap>

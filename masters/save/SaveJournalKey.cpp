@@ -1,6 +1,6 @@
 #include "SaveJournalKey.h"
 
-#include "masters/SaveFile.h"
+#include "masters/save/SaveFile.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileErrorReason.h"
 #include "platform/RegistryFile.h"

@@ -3,8 +3,8 @@
 #include "SaveFixture.h"
 
 #include "masters/MasterEditModel.h"
-#include "masters/SaveJournal.h"
-#include "masters/WidthFile.h"
+#include "masters/file/WidthFile.h"
+#include "masters/save/SaveJournal.h"
 #include "tests/support/RecordingUiService.h"
 
 #include <QDir>

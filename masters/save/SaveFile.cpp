@@ -1,6 +1,6 @@
 #include "SaveFile.h"
 
-#include "masters/TrailingDigest.h"
+#include "masters/save/TrailingDigest.h"
 #include "platform/FileErrorReason.h"
 
 #include <QFile>

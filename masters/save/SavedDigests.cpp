@@ -1,7 +1,7 @@
 #include "SavedDigests.h"
 
-#include "masters/SaveJournal.h"
-#include "masters/SaveJournalKey.h"
+#include "masters/save/SaveJournal.h"
+#include "masters/save/SaveJournalKey.h"
 #include "platform/AtomicFile.h"
 
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "SaveFixture.h"
 
 #include "masters/MasterEditModel.h"
-#include "masters/MasterLock.h"
+#include "masters/save/MasterLock.h"
 #include "tests/support/RecordingUiService.h"
 
 #include <QDir>

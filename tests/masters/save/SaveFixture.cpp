@@ -1,7 +1,7 @@
 #include "SaveFixture.h"
 
-#include "masters/MasterLock.h"
-#include "masters/RecordStore.h"
+#include "masters/file/RecordStore.h"
+#include "masters/save/MasterLock.h"
 
 #include <QDir>
 #include <QFile>
