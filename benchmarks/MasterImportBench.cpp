@@ -14,7 +14,9 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <initializer_list>
 #include <sys/resource.h>
+#include <utility>
 
 #include "masters/tables/ChildTableSource.h"
 #include "masters/tables/SelectTableRules.h"
@@ -155,6 +157,13 @@ void print(const char *what, const Figure &figure)
                 figure.seconds > 0 ? figure.rows / figure.seconds : 0.0, figure.ok ? "" : "  (FAILED)");
 }
 
+void printGroup(const char *heading, std::initializer_list<std::pair<const char *, Figure>> figures)
+{
+    std::printf("%s:\n", heading);
+    for (const auto &[what, figure] : figures)
+        print(what, figure);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -210,20 +219,18 @@ int main(int argc, char **argv)
     const double byColumnsPeak = readerPeakOf(byColumns, large);
     const double byRowsPeak = readerPeakOf(byRows, large);
 
-    std::printf(".xlsx, 100,000 rows (the peer's count includes its header line):\n");
-    print("import (columns, rows, records)", ownXlsx);
-    print("  the same readers in-process", inXlsx);
-    print("xlsx2csv", peerXlsx);
+    printGroup(".xlsx, 100,000 rows (the peer's count includes its header line)",
+               {{"import (columns, rows, records)", ownXlsx},
+                {"  the same readers in-process", inXlsx},
+                {"xlsx2csv", peerXlsx}});
     std::printf("  xlsx2csv takes %.2f times as long as the import (goal: at least 1.5)\n",
                 ownXlsx.seconds > 0 ? peerXlsx.seconds / ownXlsx.seconds : 0.0);
-    std::printf(".xls, 60,000 rows:\n");
-    print("import (columns, rows, records)", ownXls);
-    print("  the same readers in-process", inXls);
-    print("xls2csv", peerXls);
-    std::printf(".xls, 65,000 rows of 19 columns:\n");
-    print("stored column by column: import", ownByColumns);
-    print("in row order: import", ownByRows);
-    print("stored column by column: xls2csv", peerByColumns);
+    printGroup(".xls, 60,000 rows", {{"import (columns, rows, records)", ownXls},
+                                     {"  the same readers in-process", inXls},
+                                     {"xls2csv", peerXls}});
+    printGroup(".xls, 65,000 rows of 19 columns", {{"stored column by column: import", ownByColumns},
+                                                   {"in row order: import", ownByRows},
+                                                   {"stored column by column: xls2csv", peerByColumns}});
     std::printf("  column by column takes %.2f times as long as row order (goal: at most 2)\n",
                 ownByRows.seconds > 0 ? ownByColumns.seconds / ownByRows.seconds : 0.0);
     std::printf("  peak memory of the reader: %.1f MiB column by column (goal: under 256 MiB), %.1f MiB in "
