@@ -1,9 +1,11 @@
 // The master import's table readers against the command-line converters of the same sheets: the
-// 100,000-row .xlsx sheet against xlsx2csv, 60,000 rows of .xls against xls2csv. The import runs
+// 100,000-row .xlsx sheet against xlsx2csv, 60,000 rows of .xls against xls2csv, and 65,000 rows of
+// 19 columns of .xls stored column by column against the same cells in row order. The import runs
 // as the editor runs it, through the table reader program (columns first, then every row into
 // fixed-width records written to a file); the same readers in this process are timed beside it,
 // so the cost of the isolation shows. Each figure is the best of three runs. Peak memory is the high-water
-// mark of the importing process and of its reader, taken before anything else runs in either.
+// mark of the importing process and of its reader, taken before anything else runs in either; the
+// reader's for the column-ordered sheet in a run of this program of its own (--reader-peak).
 //
 //   bench_master_import [WORKBOOK_FOLDER]   (default: the build tree's test workbooks)
 #include <QElapsedTimer>
@@ -12,7 +14,9 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <initializer_list>
 #include <sys/resource.h>
+#include <utility>
 
 #include "masters/tables/ChildTableSource.h"
 #include "masters/tables/SelectTableRules.h"
@@ -48,7 +52,8 @@ struct Figure {
 
 enum class Where { Isolated, InProcess };
 
-Figure importSheet(Where where, const QString &path, const QString &out)
+Figure importSheet(Where where, const QString &path, const QString &out,
+                   const QString &sheet = QStringLiteral("Bench"))
 {
     Figure figure;
     QElapsedTimer timer;
@@ -63,8 +68,7 @@ Figure importSheet(Where where, const QString &path, const QString &out)
         std::fprintf(stderr, "cannot start the import of %s: %s\n", qPrintable(path), qPrintable(error));
         return figure;
     }
-    const ImportOutcome outcome =
-        importTable(*source, QStringLiteral("Bench"), {{0, 1, 2}}, {8, 20, 10}, sink);
+    const ImportOutcome outcome = importTable(*source, sheet, {{0, 1, 2}}, {8, 20, 10}, sink);
     figure.ok = outcome.ok && sink.close();
     figure.rows = outcome.count;
     figure.seconds = double(timer.nsecsElapsed()) / 1e9;
@@ -119,6 +123,20 @@ double peakMiB(int who)
     return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
 }
 
+// The peak memory of the reader over one import of sheet "S" of the workbook, in a run of this
+// program of its own, so that no other reader's peak is taken for it; -1 when it failed.
+double readerPeakOf(const QString &path, const QString &out)
+{
+    QProcess process;
+    process.start(QStringLiteral("/proc/self/exe"), {QStringLiteral("--reader-peak"), path, out});
+    if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
+        return -1;
+    bool ok = false;
+    const double peak = process.readAllStandardOutput().trimmed().toDouble(&ok);
+    return ok ? peak : -1;
+}
+
 // The best of a few runs, so that neither side is judged by a start with cold caches.
 template <typename Run> Figure best(Run run)
 {
@@ -139,10 +157,23 @@ void print(const char *what, const Figure &figure)
                 figure.seconds > 0 ? figure.rows / figure.seconds : 0.0, figure.ok ? "" : "  (FAILED)");
 }
 
+void printGroup(const char *heading, std::initializer_list<std::pair<const char *, Figure>> figures)
+{
+    std::printf("%s:\n", heading);
+    for (const auto &[what, figure] : figures)
+        print(what, figure);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc == 4 && QByteArray(argv[1]) == "--reader-peak") {
+        const Figure figure = importSheet(Where::Isolated, QString::fromLocal8Bit(argv[2]),
+                                          QString::fromLocal8Bit(argv[3]), QStringLiteral("S"));
+        std::printf("%.1f\n", peakMiB(RUSAGE_CHILDREN));
+        return figure.ok ? 0 : 1;
+    }
     const QString folder =
         argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(HARBROOK_TEST_WORKBOOKS);
     QTemporaryDir scratch;
@@ -175,21 +206,44 @@ int main(int argc, char **argv)
         return runPeer(QStringLiteral("xls2csv"), {xls}, scratch.filePath(QStringLiteral("xls.csv")));
     });
 
-    std::printf(".xlsx, 100,000 rows (the peer's count includes its header line):\n");
-    print("import (columns, rows, records)", ownXlsx);
-    print("  the same readers in-process", inXlsx);
-    print("xlsx2csv", peerXlsx);
+    const QString byColumns = folder + QStringLiteral("/column-order-large.xls");
+    const QString byRows = folder + QStringLiteral("/row-order-large.xls");
+    const QString large = scratch.filePath(QStringLiteral("large.dat"));
+    const Figure ownByColumns =
+        best([&] { return importSheet(Where::Isolated, byColumns, large, QStringLiteral("S")); });
+    const Figure ownByRows =
+        best([&] { return importSheet(Where::Isolated, byRows, large, QStringLiteral("S")); });
+    const Figure peerByColumns = best([&] {
+        return runPeer(QStringLiteral("xls2csv"), {byColumns}, scratch.filePath(QStringLiteral("large.csv")));
+    });
+    const double byColumnsPeak = readerPeakOf(byColumns, large);
+    const double byRowsPeak = readerPeakOf(byRows, large);
+
+    printGroup(".xlsx, 100,000 rows (the peer's count includes its header line)",
+               {{"import (columns, rows, records)", ownXlsx},
+                {"  the same readers in-process", inXlsx},
+                {"xlsx2csv", peerXlsx}});
     std::printf("  xlsx2csv takes %.2f times as long as the import (goal: at least 1.5)\n",
                 ownXlsx.seconds > 0 ? peerXlsx.seconds / ownXlsx.seconds : 0.0);
-    std::printf(".xls, 60,000 rows:\n");
-    print("import (columns, rows, records)", ownXls);
-    print("  the same readers in-process", inXls);
-    print("xls2csv", peerXls);
+    printGroup(".xls, 60,000 rows", {{"import (columns, rows, records)", ownXls},
+                                     {"  the same readers in-process", inXls},
+                                     {"xls2csv", peerXls}});
+    printGroup(".xls, 65,000 rows of 19 columns", {{"stored column by column: import", ownByColumns},
+                                                   {"in row order: import", ownByRows},
+                                                   {"stored column by column: xls2csv", peerByColumns}});
+    std::printf("  column by column takes %.2f times as long as row order (goal: at most 2)\n",
+                ownByRows.seconds > 0 ? ownByColumns.seconds / ownByRows.seconds : 0.0);
+    std::printf("  peak memory of the reader: %.1f MiB column by column (goal: under 256 MiB), %.1f MiB in "
+                "row order\n",
+                byColumnsPeak, byRowsPeak);
     std::printf("peak memory of the import: %.1f MiB in the editor's process, %.1f MiB in the reader "
                 "(goal: under 128 MiB each)\n",
                 ownPeak, readerPeak);
     std::printf(
         "peak memory of the .xlsx reader over workbooks made to grow it: %.1f MiB (goal: under 64 MiB)\n",
         hostilePeak);
-    return ownXlsx.ok && ownXls.ok && inXlsx.ok && inXls.ok ? 0 : 1;
+    return ownXlsx.ok && ownXls.ok && inXlsx.ok && inXls.ok && ownByColumns.ok && ownByRows.ok &&
+                   byColumnsPeak >= 0
+               ? 0
+               : 1;
 }

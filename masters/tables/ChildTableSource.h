@@ -22,8 +22,9 @@ inline const QString ReaderProgramName = QStringLiteral("harbrook-table-reader")
 
 struct ReaderLimits {
     // The reader's address space. It holds the libraries and a sheet's first pass with room to
-    // spare, and stops a library that allocates in a loop (a cut-short database grows about
-    // 35 MB/s) within seconds.
+    // spare (the .xls reader gathers the cells of a sheet out of row order within half of it), and
+    // stops a library that allocates in a loop (a cut-short database grows about 35 MB/s) within
+    // seconds.
     qint64 memoryBytes = qint64(512) * 1024 * 1024;
     // Listing opens the file and reads its catalogue or workbook part: seconds at most for any
     // file the import is meant for.

@@ -196,15 +196,20 @@ QString booleanText(bool value)
 
 namespace {
 
-// The General format under its two names (the second is a Japanese spreadsheet's), in any letter
-// case; the length of the name at `at`, else 0.
+// The General format, wherever a code may stand: by its English name in any letter case, or as a
+// spreadsheet in another language writes it, "G/" and that language's name for it ("G/標準",
+// "G/通用格式", "G/표준"). The length of it at `at`, else 0.
 qsizetype generalNameAt(QStringView code, qsizetype at)
 {
-    for (const QStringView name : {QStringView(u"General"), QStringView(u"G/標準")}) {
-        if (code.mid(at, name.size()).compare(name, Qt::CaseInsensitive) == 0)
-            return name.size();
-    }
-    return 0;
+    const QStringView english(u"General");
+    if (code.mid(at, english.size()).compare(english, Qt::CaseInsensitive) == 0)
+        return english.size();
+    if (code.mid(at, 2).compare(u"G/", Qt::CaseInsensitive) != 0)
+        return 0;
+    qsizetype end = at + 2;
+    while (end < code.size() && code.at(end).isLetter())
+        ++end;
+    return end > at + 2 ? end - at : 0;
 }
 
 // "[h]", "[mm]", "[ss]": elapsed time. Every other bracket (a colour, a condition, a locale such
@@ -243,8 +248,9 @@ bool isDateFormat(int formatId, const QString &code)
             i = close;
             continue;
         }
-        // An escaped character, and the character whose width "_" leaves or that "*" repeats.
-        if (c == u'\\' || c == u'_' || c == u'*') {
+        // A character escaped by "\" or "!", and the character whose width "_" leaves or that "*"
+        // repeats.
+        if (c == u'\\' || c == u'!' || c == u'_' || c == u'*') {
             ++i;
             continue;
         }

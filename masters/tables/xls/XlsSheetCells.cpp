@@ -1,5 +1,6 @@
 #include "masters/tables/xls/XlsSheetCells.h"
 
+#include "masters/tables/ChildTableSource.h"
 #include "masters/tables/SheetRows.h"
 
 #include <algorithm>
@@ -13,8 +14,16 @@ namespace {
 // Excel 97 to 2003 and Excel 5 and 95 sheets end at column IV.
 constexpr int MaxColumns = 256;
 constexpr std::uint16_t WorksheetKind = 0x0010;
-// The cells of a sheet out of row order are gathered and sorted within this many bytes.
-constexpr size_t MaxGatheredBytes = 64u << 20;
+// The cells of a sheet out of row order are gathered and sorted within half of what the reader
+// program may use; the other half holds the libraries, the stream's buffer and the rows on their
+// way out.
+constexpr size_t MaxGatheredBytes = size_t(ReaderLimits{}.memoryBytes / 2);
+
+XlsFault gatheredTooLarge()
+{
+    return XlsFault{
+        QStringLiteral("行の順に並んでいないセルが%1MBを超えています").arg(MaxGatheredBytes >> 20)};
+}
 
 QString cellName(int row, int column)
 {
@@ -47,35 +56,96 @@ double rkNumber(std::uint32_t rk)
 
 // The cells of a sheet whose records do not come in row order, kept until the sheet is read and
 // then handed on in row order, each row's in column order; of two cells at one place the later
-// stands, as in Excel.
+// stands, as in Excel. A cell keeps a shared string by its index: the table is held once, however
+// many cells name its strings.
 class GatheredCells {
 public:
+    explicit GatheredCells(const XlsWorkbook &book) : m_book(book) {}
+
+    // Room for the cells the sheet's records hold at most, refused when they and the shared
+    // strings would pass the bound.
+    void reserve(std::uint64_t cells)
+    {
+        m_bytes = m_book.sharedStringBytes();
+        if (cells > (MaxGatheredBytes - std::min(m_bytes, MaxGatheredBytes)) / sizeof(Entry))
+            throw gatheredTooLarge();
+        count(size_t(cells) * sizeof(Entry));
+        m_entries.reserve(size_t(cells));
+    }
+
     void add(int row, int column, const XlsCell &cell)
     {
-        m_bytes += sizeof(XlsCell) + sizeof(std::uint64_t) + size_t(cell.text.size()) * sizeof(QChar);
-        if (m_bytes > MaxGatheredBytes)
-            throw XlsFault{
-                QStringLiteral("行の順に並んでいないセルが%1MBを超えています").arg(MaxGatheredBytes >> 20)};
-        // Row and column above the place in the records, so equal places keep their order.
-        m_keys.push_back(std::uint64_t(row) << 40 | std::uint64_t(column) << 32 | m_cells.size());
-        m_cells.push_back(cell);
+        Entry entry = placed(row, column, cell.xf, cell.type);
+        entry.number = cell.number;
+        if (cell.type == XlsCell::Text) {
+            count(sizeof(QString) + size_t(cell.text.size()) * sizeof(QChar));
+            entry.text = std::uint32_t(m_texts.size());
+            m_texts.push_back(cell.text);
+        }
+        m_entries.push_back(entry);
+    }
+
+    void addShared(int row, int column, int xf, std::uint32_t index)
+    {
+        Entry entry = placed(row, column, xf, XlsCell::Text);
+        entry.shared = true;
+        entry.text = index;
+        m_entries.push_back(entry);
     }
 
     void handOn(const XlsCellHandler &onCell)
     {
-        std::sort(m_keys.begin(), m_keys.end());
-        for (size_t i = 0; i < m_keys.size(); ++i) {
-            const std::uint64_t place = m_keys[i] >> 32;
-            if (i + 1 < m_keys.size() && m_keys[i + 1] >> 32 == place)
+        std::sort(m_entries.begin(), m_entries.end(),
+                  [](const Entry &a, const Entry &b) { return a.key < b.key; });
+        XlsCell cell;
+        for (size_t i = 0; i < m_entries.size(); ++i) {
+            const Entry &entry = m_entries[i];
+            const std::uint64_t place = entry.key >> 32;
+            if (i + 1 < m_entries.size() && m_entries[i + 1].key >> 32 == place)
                 continue;
-            if (!onCell(int(place >> 8), int(place & 0xFF), m_cells[size_t(m_keys[i] & 0xFFFFFFFF)]))
+            cell.type = XlsCell::Type(entry.type);
+            cell.number = entry.number;
+            cell.xf = entry.xf;
+            if (cell.type == XlsCell::Text)
+                cell.text = entry.shared ? m_book.sharedString(entry.text) : m_texts[entry.text];
+            if (!onCell(int(place >> 8), int(place & 0xFF), cell))
                 return;
         }
     }
 
 private:
-    std::deque<XlsCell> m_cells; // no copying as it grows
-    std::vector<std::uint64_t> m_keys;
+    struct Entry {
+        // Row and column above the place in the records, so equal places keep their order.
+        std::uint64_t key = 0;
+        double number = 0;
+        std::uint32_t text = 0; // the shared string's index, or the own text's
+        std::uint16_t xf = 0;
+        std::uint8_t type = 0;
+        bool shared = false;
+    };
+
+    Entry placed(int row, int column, int xf, XlsCell::Type type)
+    {
+        // The first look counted every cell the records hold; one past them counts as it comes.
+        if (m_entries.size() >= m_entries.capacity())
+            count(sizeof(Entry));
+        Entry entry;
+        entry.key = std::uint64_t(row) << 40 | std::uint64_t(column) << 32 | m_entries.size();
+        entry.xf = std::uint16_t(xf);
+        entry.type = std::uint8_t(type);
+        return entry;
+    }
+
+    void count(size_t bytes)
+    {
+        m_bytes += bytes;
+        if (m_bytes > MaxGatheredBytes)
+            throw gatheredTooLarge();
+    }
+
+    const XlsWorkbook &m_book;
+    std::vector<Entry> m_entries;
+    std::deque<QString> m_texts; // no copying as it grows
     size_t m_bytes = 0;
 };
 
@@ -91,11 +161,11 @@ public:
     };
 
     SheetReader(XlsWorkbook &book, Mode mode, const XlsCellHandler &onCell)
-        : m_book(book), m_reader(book.stream()), m_mode(mode), m_onCell(onCell)
+        : m_book(book), m_reader(book.stream()), m_mode(mode), m_onCell(onCell), m_gathered(book)
     {
     }
 
-    bool inOrder() const { return m_inOrder; }
+    XlsWorkbook::CellLayout layout() const { return {m_inOrder, m_cells}; }
     GatheredCells &gathered() { return m_gathered; }
 
     void read(std::uint32_t offset)
@@ -207,23 +277,22 @@ private:
                                                        qsizetype(m_reader.size() - 2)));
     }
 
-    // Whether the cell record of this type, at its place, comes after every cell before it.
-    bool inOrderAfterLast(std::uint16_t type)
+    // Counts the cells of a cell record of this type and learns whether, at its place, it comes
+    // after every cell before it.
+    void look(std::uint16_t type)
     {
-        if (m_reader.size() < 4)
-            return true; // too short to be placed: the read of its value says so
+        const size_t cells = type != record::MulRk ? 1 : m_reader.size() >= 6 ? (m_reader.size() - 6) / 6 : 0;
+        m_cells += cells;
+        if (m_reader.size() < 4 || !m_inOrder)
+            return; // too short to be placed: the read of its value says so
         const std::uint8_t *data = m_reader.data();
         const int row = le16(data);
         const int first = le16(data + 2);
-        const int last =
-            type == record::MulRk && m_reader.size() >= 6 ? first + int(m_reader.size() - 6) / 6 - 1 : first;
+        const int last = first + std::max(int(cells), 1) - 1;
         const qint64 place = qint64(row) * 0x10000 + first;
-        if (place <= m_lastPlace) {
+        if (place <= m_lastPlace)
             m_inOrder = false;
-            return false;
-        }
         m_lastPlace = qint64(row) * 0x10000 + std::max(first, last);
-        return true;
     }
 
     // False when the handler stopped the read.
@@ -241,7 +310,8 @@ private:
             case record::BoolErr:
             case record::Formula:
             case record::Formula4:
-                return inOrderAfterLast(type);
+                look(type);
+                return true;
             default:
                 return true;
             }
@@ -277,7 +347,11 @@ private:
                 throw XlsFault{QStringLiteral("セル%1の共有文字列の番号「%2」が正しくありません")
                                    .arg(cellName(m_row, m_column))
                                    .arg(index)};
-            return text(m_book.sharedString(index));
+            if (m_mode != Mode::Gather)
+                return text(m_book.sharedString(index));
+            if (!m_book.sharedStringEmpty(index))
+                m_gathered.addShared(m_row, m_column, m_cell.xf, index);
+            return true;
         }
         case record::BoolErr:
             position(8);
@@ -318,6 +392,7 @@ private:
     bool m_pendingString = false;
     qint64 m_lastPlace = -1; // row and column of the last cell, for the check of their order
     bool m_inOrder = true;
+    std::uint64_t m_cells = 0;
     GatheredCells m_gathered;
 };
 
@@ -332,16 +407,19 @@ bool readSheetCells(XlsWorkbook &book, const QString &sheet, const XlsCellHandle
     try {
         // Cells in row order, as Excel and most programs write them, go on as they come; a sheet
         // whose cells come in another order is learnt by a first look, and its cells are sorted.
-        std::optional<bool> inOrder = book.cellsInRowOrder(found->offset);
-        if (!inOrder) {
+        std::optional<XlsWorkbook::CellLayout> layout = book.cellLayout(found->offset);
+        if (!layout) {
             SheetReader look(book, SheetReader::Mode::CheckOrder, onCell);
             look.read(found->offset);
-            inOrder = look.inOrder();
-            book.setCellsInRowOrder(found->offset, *inOrder);
+            layout = look.layout();
+            book.setCellLayout(found->offset, *layout);
         }
-        SheetReader reader(book, *inOrder ? SheetReader::Mode::Stream : SheetReader::Mode::Gather, onCell);
+        const bool inOrder = layout->inRowOrder;
+        SheetReader reader(book, inOrder ? SheetReader::Mode::Stream : SheetReader::Mode::Gather, onCell);
+        if (!inOrder)
+            reader.gathered().reserve(layout->cells);
         reader.read(found->offset);
-        if (!*inOrder)
+        if (!inOrder)
             reader.gathered().handOn(onCell);
     } catch (const XlsFault &fault) {
         error = sheetError(fault.detail);

@@ -37,7 +37,7 @@ bool XlsWorkbook::open(const QString &path, QString &error)
     m_strings.clear();
     m_stringStarts.clear();
     m_dates1904 = false;
-    m_cellOrder.clear();
+    m_cellLayouts.clear();
     m_codePage.select(1252);
     if (!QFileInfo(path).isFile()) {
         error = QStringLiteral("ファイル「%1」がありません。").arg(path);
@@ -226,10 +226,10 @@ void XlsWorkbook::readSharedStrings(RecordReader &reader)
     }
 }
 
-std::optional<bool> XlsWorkbook::cellsInRowOrder(std::uint32_t offset) const
+std::optional<XlsWorkbook::CellLayout> XlsWorkbook::cellLayout(std::uint32_t offset) const
 {
-    const auto known = m_cellOrder.find(offset);
-    return known != m_cellOrder.end() ? std::optional<bool>(known->second) : std::nullopt;
+    const auto known = m_cellLayouts.find(offset);
+    return known != m_cellLayouts.end() ? std::optional<CellLayout>(known->second) : std::nullopt;
 }
 
 QString XlsWorkbook::sharedString(size_t index) const

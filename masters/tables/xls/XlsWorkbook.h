@@ -45,10 +45,21 @@ public:
     }
     size_t sharedStringCount() const { return m_stringStarts.empty() ? 0 : m_stringStarts.size() - 1; }
     QString sharedString(size_t index) const;
+    bool sharedStringEmpty(size_t index) const { return m_stringStarts[index] == m_stringStarts[index + 1]; }
+    // What the shared strings take in memory.
+    size_t sharedStringBytes() const
+    {
+        return m_strings.size() * sizeof(char16_t) + m_stringStarts.size() * sizeof(std::uint32_t);
+    }
 
-    // Whether the cells of the sheet at this offset come in row order, once a read has looked.
-    std::optional<bool> cellsInRowOrder(std::uint32_t offset) const;
-    void setCellsInRowOrder(std::uint32_t offset, bool inOrder) { m_cellOrder[offset] = inOrder; }
+    // How the cells of a sheet are laid out, once a read has looked: whether they come in row
+    // order, and how many cells their records hold at most.
+    struct CellLayout {
+        bool inRowOrder = true;
+        std::uint64_t cells = 0;
+    };
+    std::optional<CellLayout> cellLayout(std::uint32_t offset) const;
+    void setCellLayout(std::uint32_t offset, const CellLayout &layout) { m_cellLayouts[offset] = layout; }
 
     // "Excelファイル「book.xls」を読み込めません。(detail)"
     QString readError(const QString &detail) const;
@@ -69,9 +80,9 @@ private:
     std::vector<XlsSheet> m_sheets;
     bool m_dates1904 = false;
     std::vector<bool> m_xfIsDate;
-    std::u16string m_strings;                  // one after the other
-    std::vector<std::uint32_t> m_stringStarts; // each string's start, then the end of the last
-    std::map<std::uint32_t, bool> m_cellOrder; // by sheet offset
+    std::u16string m_strings;                          // one after the other
+    std::vector<std::uint32_t> m_stringStarts;         // each string's start, then the end of the last
+    std::map<std::uint32_t, CellLayout> m_cellLayouts; // by sheet offset
 };
 
 } // namespace masters::tables::xls

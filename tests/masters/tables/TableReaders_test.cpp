@@ -176,8 +176,9 @@ TEST_P(Workbooks, ReportsAMissingSheet)
     EXPECT_TRUE(error.contains(QStringLiteral("ない"))) << error.toStdString();
 }
 
-// Formats built on General's Japanese name show numbers, not dates, in both kinds of workbook.
-TEST(TableReaders, ReadQuantitiesUnderGeneralsJapaneseNameAsNumbers)
+// Formats built on General's name in Japanese, Chinese and Korean, and a date code escaped by "!",
+// show numbers, not dates, in both kinds of workbook.
+TEST(TableReaders, ReadQuantitiesUnderGeneralsNameInOtherLanguagesAsNumbers)
 {
     for (const char *file : {"general-ja.xlsx", "general-ja.xls"}) {
         SCOPED_TRACE(file);
@@ -189,10 +190,15 @@ TEST(TableReaders, ReadQuantitiesUnderGeneralsJapaneseNameAsNumbers)
         ASSERT_TRUE(source->readColumns(sheet, columns, error)) << error.toStdString();
         EXPECT_EQ(columns, (QList<TableColumn>{{QStringLiteral("数量"), true},
                                                {QStringLiteral("概数"), true},
-                                               {QStringLiteral("件数"), true}}));
+                                               {QStringLiteral("件数"), true},
+                                               {QStringLiteral("通用"), true},
+                                               {QStringLiteral("표준"), true},
+                                               {QStringLiteral("日数"), true}}));
         bool ok = false;
-        EXPECT_EQ(allRows(*source, sheet, error, ok),
-                  (QList<QStringList>{{"5", "5", "5"}, {"120", "120", "120"}, {"43831", "43831", "43831"}}));
+        const QList<QStringList> rows = allRows(*source, sheet, error, ok);
+        ASSERT_EQ(rows.size(), 4);
+        for (int r = 0; r < 4; ++r)
+            EXPECT_EQ(rows.at(r), QStringList(6, QStringList{"5", "120", "43831", "45000.25"}.at(r))) << r;
         EXPECT_TRUE(ok) << error.toStdString();
     }
 }

@@ -129,9 +129,10 @@ TEST(ValueText, DateFormatsByNumber)
         EXPECT_EQ(isDateFormat(c.id, QString()), c.date) << c.id;
 }
 
-// Custom formats as a Japanese spreadsheet offers them, each as it shows a number: a date or time
-// when a date or time code stands outside quotes, escapes and brackets (the elapsed times aside);
-// General, in either of its names and any letter case, never is.
+// Custom formats as Japanese, Chinese and Korean spreadsheets offer them, each as it shows a number: a date
+// or time when a date or time code stands outside quotes, escapes and brackets (the elapsed times aside);
+// General, by its English name or as "G/" and another language's name for it, in any letter case,
+// never is.
 TEST(ValueText, DateFormatsByCode)
 {
     const struct {
@@ -161,6 +162,16 @@ TEST(ValueText, DateFormatsByCode)
         {"G/標準", false},
         {"g/標準", false},
         {"G/標準;[赤]-G/標準", false},
+        {"G/通用格式", false},
+        {"G/通用格式\"件\"", false},
+        {"\"约\"G/通用格式", false},
+        {"[$-804]G/通用格式", false},
+        {"[DBNum1]G/通用格式", false},
+        {"G/通用格式;[红色]-G/通用格式", false},
+        {"G/표준", false},
+        {"g/표준", false},
+        {"[$-412]G/표준\"개\"", false},
+        {"G/표준;[빨강]-G/표준", false},
         {"General", false},
         {"GENERAL", false},
         {"general\"個\"", false},
@@ -178,6 +189,11 @@ TEST(ValueText, DateFormatsByCode)
         {"\"d\"0", false},
         {"\"day\"0", false},
         {"\\d0", false},
+        {"0!d", false},
+        {"!d0", false},
+        {"#,##0!d", false},
+        {"yyyy!/m!/d", true},
+        {"h!:mm", true},
         {"@", false},
         {"", false},
     };

@@ -384,7 +384,7 @@ TEST(XlsReader, RefusesWorkbooksItCannotReadAndSaysWhy)
          "Excelファイル「damaged-container.xls」を読み込めません。(ファイルが壊れています。"
          "複合文書の構造が正しくありません)"},
         {madeWorkbook("rows-reversed-large.xls"), true,
-         "シート「S」を読み込めません。(行の順に並んでいないセルが64MBを超えています)"},
+         "シート「S」を読み込めません。(行の順に並んでいないセルが256MBを超えています)"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.path.toStdString());

@@ -5,6 +5,7 @@
 #include "masters/tables/TableReaders.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -83,6 +84,88 @@ TEST(ChildTableSource, ATableThatIsMissingGivesTheReadersOwnText)
     // The reader lives on for the next request.
     EXPECT_TRUE(source->readColumns(QStringLiteral("商品"), columns, error)) << error.toStdString();
     EXPECT_EQ(columns.size(), 6);
+}
+
+// A sheet's heading, its rows' count, first and last row, and a digest of every row.
+struct SheetSummary {
+    std::string heading;
+    qint64 rows = 0;
+    std::string first, last;
+    QByteArray digest;
+    std::string error;
+};
+
+SheetSummary summary(TableSource &source, const QString &sheet)
+{
+    SheetSummary out;
+    QList<TableColumn> columns;
+    QString error;
+    if (!source.readColumns(sheet, columns, error)) {
+        out.error = error.toStdString();
+        return out;
+    }
+    for (const TableColumn &column : columns)
+        out.heading += column.name.toStdString() + (column.numeric ? "# " : " ");
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    const bool read = source.readRows(
+        sheet,
+        [&](const QStringList &values) {
+            const QByteArray row = values.join(u'|').toUtf8();
+            hash.addData(row + '\n');
+            if (++out.rows == 1)
+                out.first = row.toStdString();
+            out.last = row.toStdString();
+            return true;
+        },
+        error);
+    out.error = read ? std::string() : error.toStdString();
+    out.digest = hash.result().toHex();
+    return out;
+}
+
+// Sheets stored column by column are gathered and sorted in the reader, within its memory limit:
+// 60,000 cells naming one long shared string, and 65,000 rows of 19 columns read whole, as the
+// same cells in row order do.
+TEST(ChildTableSource, SheetsStoredColumnByColumnReadWholeUnderTheReadersLimit)
+{
+    const QString text = QStringLiteral("あいうえお").repeated(240);
+    const auto shared = makeChildTableSource(readerProgram(), workbook("column-order-shared.xls"));
+    QList<TableColumn> columns;
+    QString error;
+    ASSERT_TRUE(shared->readColumns(QStringLiteral("S"), columns, error)) << error.toStdString();
+    EXPECT_EQ(columns, (QList<TableColumn>{{QStringLiteral("コード"), false},
+                                           {QStringLiteral("品名"), false},
+                                           {QStringLiteral("備考"), false}}));
+    int rows = 0;
+    int unlike = 0;
+    EXPECT_TRUE(shared->readRows(
+        QStringLiteral("S"),
+        [&](const QStringList &values) {
+            ++rows;
+            unlike += values == QStringList{text, text, text} ? 0 : 1;
+            return true;
+        },
+        error))
+        << error.toStdString();
+    EXPECT_EQ(rows, 20000);
+    EXPECT_EQ(unlike, 0);
+
+    const auto byColumns = makeChildTableSource(readerProgram(), workbook("column-order-large.xls"));
+    const SheetSummary got = summary(*byColumns, QStringLiteral("S"));
+    QString openError;
+    const std::unique_ptr<TableSource> byRows = openTableReader(workbook("row-order-large.xls"), openError);
+    ASSERT_TRUE(byRows) << openError.toStdString();
+    const SheetSummary expected = summary(*byRows, QStringLiteral("S"));
+    EXPECT_EQ(got.error, "");
+    EXPECT_EQ(expected.error, "");
+    EXPECT_EQ(expected.rows, 64999);
+    EXPECT_EQ(got.heading, expected.heading);
+    EXPECT_EQ(got.rows, expected.rows);
+    EXPECT_EQ(got.first, expected.first);
+    EXPECT_EQ(got.last, expected.last);
+    EXPECT_EQ(got.digest, expected.digest);
+    EXPECT_EQ(got.last, "64999|品名00|64999.5|64999.75|65000|65000.25|65000.5|65000.75|65001|65001.25|品名09|"
+                        "65001.75|65002|65002.25|65002.5|65002.75|65003|65003.25|65003.5");
 }
 
 // The rows of the faulty reader's goods table, as dump() writes them.
