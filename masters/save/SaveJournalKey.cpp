@@ -101,20 +101,23 @@ QString saveJournalKeyPath()
     return store.isEmpty() ? QString() : QFileInfo(store).path() + QStringLiteral("/save-journal.key");
 }
 
-std::optional<QByteArray> saveJournalKey(bool make, QString *error)
+std::optional<QByteArray> saveJournalKey(bool make, QString *error, bool *missing)
 {
+    bool none = false;
+    if (missing == nullptr)
+        missing = &none;
+    *missing = false;
     const QString path = saveJournalKeyPath();
     if (path.isEmpty()) {
         failed(error, QStringLiteral("設定を保存するフォルダーがないため、保存の鍵を読み書きできません。"));
         return std::nullopt;
     }
-    bool missing = false;
-    std::optional<QByteArray> key = readKey(path, missing, error);
-    if (key || !missing || !make)
+    std::optional<QByteArray> key = readKey(path, *missing, error);
+    if (key || !*missing || !make)
         return key;
     if (!makeKey(path, error))
         return std::nullopt;
-    return readKey(path, missing, error);
+    return readKey(path, *missing, error);
 }
 
 } // namespace masters
