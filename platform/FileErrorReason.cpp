@@ -4,6 +4,9 @@
 #include <QtGlobal>
 #include <cerrno>
 #include <cstring>
+#include <pwd.h>
+#include <unistd.h>
+#include <vector>
 
 namespace platform {
 
@@ -109,6 +112,21 @@ QString loggedFileErrorReason(const QString &what, const QString &path, int code
 {
     qWarning("%s %s: %s", qPrintable(what), qPrintable(path), std::strerror(code));
     return fileErrorReason(code, path);
+}
+
+QString userName(uid_t uid)
+{
+    const long hint = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(hint > 0 ? static_cast<size_t>(hint) : 1024);
+    struct passwd entry {};
+    struct passwd *found = nullptr;
+    int code = 0;
+    while ((code = ::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found)) == ERANGE &&
+           buffer.size() < 1024 * 1024)
+        buffer.resize(buffer.size() * 2);
+    if (code == 0 && found != nullptr && found->pw_name != nullptr && found->pw_name[0] != '\0')
+        return QString::fromLocal8Bit(found->pw_name);
+    return QString::number(uid);
 }
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <sys/types.h>
 
 // Why a file could not be used, in the operator's words: the line under "ファイルアクセスができません"
 // and the like. Never the system's English text, which is for the log.
@@ -17,5 +18,9 @@ QString systemErrorPhrase(int code);
 // The same as fileErrorReason, and what was being done ("cannot sync"), path and the system's own text go to
 // the log.
 QString loggedFileErrorReason(const QString &what, const QString &path, int code);
+
+// The name of the user uid, for a text that names another user; the number where the system knows
+// no name.
+QString userName(uid_t uid);
 
 } // namespace platform

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -59,6 +60,16 @@ QString strayKind(const QByteArray &name)
     if (S_ISSOCK(info.st_mode))
         return QStringLiteral("ソケット");
     return QStringLiteral("デバイスファイル");
+}
+
+// The owner of the plain file at name when that is another user: a lock file this user may not open
+// for writing blocks every program of this user until its owner, or the folder's, removes it.
+std::optional<uid_t> strangersFile(const QByteArray &name)
+{
+    struct stat info {};
+    if (::lstat(name.constData(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid == ::geteuid())
+        return std::nullopt;
+    return info.st_uid;
 }
 
 bool writeMarker(int fd)
@@ -125,6 +136,16 @@ FileLock::Result FileLock::tryOnce()
             error_ = QStringLiteral(
                          "ロックファイル「%1」が%2になっているため、使えません。この%2を削除してください。")
                          .arg(path_, kind);
+            return Result::Failed;
+        }
+        const bool refused = !made && (code_ == EACCES || code_ == EPERM);
+        if (const std::optional<uid_t> owner = refused ? strangersFile(name) : std::nullopt) {
+            qWarning("cannot open the lock file %s of user %u", name.constData(), unsigned(*owner));
+            error_ = QStringLiteral(
+                         "ロックファイル「%1」は他の利用者「%2」のもので、この利用者は書き込めないため、"
+                         "使えません。利用者「%2」かフォルダー「%3」の持ち主に、このファイルを削除して"
+                         "もらってください。")
+                         .arg(path_, userName(*owner), QFileInfo(path_).path());
             return Result::Failed;
         }
         // A folder that is missing or takes no new file is what the operator can do something about.

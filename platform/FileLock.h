@@ -12,7 +12,8 @@
 // The lock file is made when missing, holding a line that says it is ours, and the holder removes it
 // again on release; a program that got the lock on a file that was removed meanwhile notices and
 // takes the new one. A file of that name that is not a lock file of ours is locked but never removed;
-// a link, a pipe or a folder of that name is refused, and errorString() says what and where it is.
+// a link, a pipe or a folder of that name is refused, and errorString() says what and where it is;
+// so is another user's lock file this user may not write, naming that user.
 // Every errorString() is the operator's reason, in Japanese.
 namespace platform {
 

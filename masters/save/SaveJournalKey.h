@@ -14,7 +14,8 @@
 namespace masters {
 
 QString saveJournalKeyPath();
-// The key; with make, one is made when there is none yet. Nothing (error says why) otherwise.
-std::optional<QByteArray> saveJournalKey(bool make, QString *error = nullptr);
+// The key; with make, one is made when there is none yet. Nothing (error says why) otherwise;
+// missing then tells whether there is no key file at all (settings reset, a new profile).
+std::optional<QByteArray> saveJournalKey(bool make, QString *error = nullptr, bool *missing = nullptr);
 
 } // namespace masters

@@ -172,6 +172,25 @@ std::optional<JournalFile> readJournal(const QString &path)
     return read;
 }
 
+// The plain files at the second names the save with suffix gives the old pair. Only named to the
+// operator: without the key nothing proves what they hold.
+void noteKeptFiles(Recovery &recovery, const QString &masterTarget, const std::optional<QString> &widthTarget,
+                   const QString &suffix)
+{
+    for (const QString &target : {masterTarget, widthTarget.value_or(QString())}) {
+        struct stat info {};
+        const QString kept = target.isEmpty() ? QString() : keptPath(target, suffix);
+        if (!kept.isEmpty() && ::lstat(native(kept).constData(), &info) == 0 && S_ISREG(info.st_mode))
+            recovery.keptFiles.emplace_back(kept, QFileInfo(target).fileName());
+    }
+}
+
+QString journalsText(const QStringList &journals)
+{
+    return QStringLiteral("途中で止まった保存の記録は次のファイルに残っています。\r\n") +
+           journals.join(QStringLiteral("\r\n"));
+}
+
 } // namespace
 
 void setRecoveryStepHook(RecoveryStepHook hook)
@@ -185,12 +204,24 @@ QString Recovery::refusalText(bool saving) const
     case Status::Busy:
         return path + (saving ? QStringLiteral("\r\nは他のプログラムが使用中のため、保存できません。")
                               : QStringLiteral("\r\nは他のプログラムが使用中のため、開けません。"));
-    case Status::Refused:
-        return path +
-               QStringLiteral("\r\nは前回の保存が途中で止まったため、フィールド情報と合わず、開けません。"
-                              "\r\nバックアップから戻してから開いてください。"
-                              "途中で止まった保存の記録は次のファイルに残っています。\r\n") +
-               leftAlone.join(QStringLiteral("\r\n"));
+    case Status::Refused: {
+        const QString stopped =
+            path +
+            QStringLiteral("\r\nは前回の保存が途中で止まったため、フィールド情報と合わず、開けません。");
+        if (missingKey.isEmpty())
+            return stopped + QStringLiteral("\r\nバックアップから戻してから開いてください。") +
+                   journalsText(leftAlone);
+        QString text = stopped + QStringLiteral("\r\n保存の鍵「%1」がないため、途中で止まった保存の記録が"
+                                                "この利用者のものか確かめられず、元に戻せません。")
+                                     .arg(missingKey);
+        if (!keptFiles.empty()) {
+            text += QStringLiteral("\r\n保存前のマスターとフィールド情報は次の隠しファイルに残っています。"
+                                   "矢印の先の名前に戻すか、管理者に戻してもらってください。");
+            for (const auto &[kept, name] : keptFiles)
+                text += QStringLiteral("\r\n%1 → %2").arg(kept, name);
+        }
+        return text + QStringLiteral("\r\n") + journalsText(leftAlone);
+    }
     case Status::Done:
     case Status::Failed:
         break;
@@ -202,9 +233,12 @@ QString Recovery::leftAloneText() const
 {
     if (leftAlone.isEmpty())
         return {};
-    return leftAlone.join(QStringLiteral("\r\n")) +
-           QStringLiteral(
-               "\r\nの保存記録は、この利用者の保存のものと確かめられないため、使わずにそのまま残しました。");
+    const QString why =
+        missingKey.isEmpty()
+            ? QStringLiteral("この利用者の保存のものと確かめられないため")
+            : QStringLiteral("保存の鍵「%1」がないためこの利用者の保存のものと確かめられず").arg(missingKey);
+    return leftAlone.join(QStringLiteral("\r\n")) + QStringLiteral("\r\nの保存記録は、") + why +
+           QStringLiteral("、使わずにそのまま残しました。");
 }
 
 Settled settleJournal(const QString &journalFile, const FileIdentity &journalIdentity,
@@ -301,8 +335,12 @@ Recovery recoverInterruptedSaves(const MasterLock &lock)
             continue;
         const QString path = folder.filePath(entry);
         const std::optional<JournalFile> file = readJournal(path);
-        if (!key)
-            key = saveJournalKey(false).value_or(QByteArray());
+        if (!key) {
+            bool missing = false;
+            key = saveJournalKey(false, nullptr, &missing).value_or(QByteArray());
+            if (missing)
+                recovery.missingKey = saveJournalKeyPath();
+        }
         const std::optional<SaveJournal> journal = file ? SaveJournal::parse(file->text, *key) : std::nullopt;
         const Settled settled = journal && journal->suffix == name->suffix && widthTarget
                                     ? settleJournal(path, file->identity, *journal, name->done, masterTarget,
@@ -313,8 +351,11 @@ Recovery recoverInterruptedSaves(const MasterLock &lock)
             recovery.path = path;
             return recovery;
         }
-        if (settled == Settled::NotProved)
+        if (settled == Settled::NotProved) {
             recovery.leftAlone << path;
+            if (!recovery.missingKey.isEmpty())
+                noteKeptFiles(recovery, masterTarget, widthTarget, name->suffix);
+        }
     }
     // What saves before these journals left proves nothing either.
     const QString first = firstJournalPath(masterTarget);

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <map>
 #include <sys/stat.h>
+#include <utility>
+#include <vector>
 
 namespace masters {
 
@@ -24,6 +26,12 @@ struct Recovery {
     QString error;
     // The journals that proved nothing and stay, with everything they name.
     QStringList leftAlone;
+    // Where journals lay while the operator's key was missing (settings reset, a new profile): the
+    // key file, and the plain files at the names those saves give the old master and width file,
+    // found by the journals' names alone, each with the name it was kept from, for the operator or
+    // an administrator to put back.
+    QString missingKey = {};
+    std::vector<std::pair<QString, QString>> keptFiles = {};
 
     bool ok() const { return status == Status::Done; }
     // The operator's message for Busy and Refused, naming the master; empty otherwise.
