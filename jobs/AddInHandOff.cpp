@@ -48,6 +48,15 @@ void removeValue(platform::registry::Key &key, const QString &name)
             key.unread.remove(entry);
 }
 
+platform::MsgStyle warningStyle()
+{
+    platform::MsgStyle style;
+    style.icon = platform::MsgIcon::Exclamation;
+    style.modality = platform::MsgModality::Task;
+    style.foreground = true;
+    return style;
+}
+
 platform::MsgStyle errorStyle()
 {
     platform::MsgStyle style;
@@ -185,6 +194,32 @@ bool AddJobAnswer(const AddInAnswer &answer, AddInBlocks &target)
     return true;
 }
 
+bool AddInAnswerFitsJobFile(const AddInBlocks &answer)
+{
+    const int last = BoundedCount(answer.AddInCount, MaxAddInCount);
+    for (int k = 0; k <= last; ++k) {
+        for (const char c : answer.AddInData[std::size_t(k)]) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte >= 0x20 && byte != 0x7F)
+                continue;
+            QString what = QStringLiteral("制御文字(0x%1)")
+                               .arg(QString::number(byte, 16).rightJustified(2, u'0').toUpper());
+            if (byte == '\r')
+                what = QStringLiteral("改行(CR)");
+            else if (byte == '\n')
+                what = QStringLiteral("改行(LF)");
+            platform::ui().messageBox(
+                QStringLiteral("設定プログラムから返された設定値(Para%1)に%2が含まれています。\r\n"
+                               "業務データに保存できないため、設定値を取り込みませんでした。")
+                    .arg(k)
+                    .arg(what),
+                QStringLiteral("アドインプログラム設定"), warningStyle());
+            return false;
+        }
+    }
+    return true;
+}
+
 bool RunSettingsProgram(const QString &path)
 {
     platform::Process process;
@@ -210,7 +245,11 @@ int AddInSetPrg(const QString &appPath, const QString &programName, const QStrin
         return 0;
     if (!RunSettingsProgram(path))
         return 0;
-    return AddJobAnswer(ReadAddInAnswer(), target) ? 1 : 0;
+    AddInBlocks answer = target;
+    if (!AddJobAnswer(ReadAddInAnswer(), answer) || !AddInAnswerFitsJobFile(answer))
+        return 0;
+    target = answer;
+    return 1;
 }
 
 } // namespace jobs
