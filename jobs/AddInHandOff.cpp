@@ -48,19 +48,11 @@ void removeValue(platform::registry::Key &key, const QString &name)
             key.unread.remove(entry);
 }
 
-platform::MsgStyle warningStyle()
+// The hand-off's boxes are task-modal and come to the front over the settings program's end.
+platform::MsgStyle taskStyle(platform::MsgIcon icon)
 {
     platform::MsgStyle style;
-    style.icon = platform::MsgIcon::Exclamation;
-    style.modality = platform::MsgModality::Task;
-    style.foreground = true;
-    return style;
-}
-
-platform::MsgStyle errorStyle()
-{
-    platform::MsgStyle style;
-    style.icon = platform::MsgIcon::Stop;
+    style.icon = icon;
     style.modality = platform::MsgModality::Task;
     style.foreground = true;
     return style;
@@ -213,7 +205,7 @@ bool AddInAnswerFitsJobFile(const AddInBlocks &answer)
                                "業務データに保存できないため、設定値を取り込みませんでした。")
                     .arg(k)
                     .arg(what),
-                QStringLiteral("アドインプログラム設定"), warningStyle());
+                QStringLiteral("アドインプログラム設定"), taskStyle(platform::MsgIcon::Exclamation));
             return false;
         }
     }
@@ -238,7 +230,8 @@ int AddInSetPrg(const QString &appPath, const QString &programName, const QStrin
         return 2;
     if (!QFileInfo(path).isFile()) {
         platform::ui().messageBox(QStringLiteral("設定プログラムを実行できません。"),
-                                  QStringLiteral("アドインプログラム設定"), errorStyle());
+                                  QStringLiteral("アドインプログラム設定"),
+                                  taskStyle(platform::MsgIcon::Stop));
         return 2;
     }
     if (!WriteAddInHandOff(gyName, target.AddInCount, target.AddInData))

@@ -28,16 +28,8 @@
 
 namespace {
 
-QString casePath(const QString &name)
-{
-    return QDir(testsupport::caseFolder()).filePath(name);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using jobsuitest::casePath;
+using jobsuitest::readFile;
 
 // The lengths of the lines as a reader that ends a line at CR or LF sees them, and whether every
 // line ends in CR LF.
