@@ -180,7 +180,7 @@ TEST_F(AddInAnswerTest, AParameterWithAControlByteIsRefusedAndTheFileKeepsEveryJ
             answer(form, para);
 
             ASSERT_EQ(ui.messageBoxCount(), 1);
-            const auto &box = ui.messageBoxes()[0];
+            const testsupport::UiEvent box = ui.messageBoxes()[0];
             EXPECT_EQ(box.text.toStdString(),
                       QStringLiteral("設定プログラムから返された設定値(Para%1)に%2が含まれています。\r\n"
                                      "業務データに保存できないため、設定値を取り込みませんでした。")
