@@ -48,10 +48,11 @@ void removeValue(platform::registry::Key &key, const QString &name)
             key.unread.remove(entry);
 }
 
-platform::MsgStyle errorStyle()
+// The hand-off's boxes are task-modal and come to the front over the settings program's end.
+platform::MsgStyle taskStyle(platform::MsgIcon icon)
 {
     platform::MsgStyle style;
-    style.icon = platform::MsgIcon::Stop;
+    style.icon = icon;
     style.modality = platform::MsgModality::Task;
     style.foreground = true;
     return style;
@@ -185,6 +186,32 @@ bool AddJobAnswer(const AddInAnswer &answer, AddInBlocks &target)
     return true;
 }
 
+bool AddInAnswerFitsJobFile(const AddInBlocks &answer)
+{
+    const int last = BoundedCount(answer.AddInCount, MaxAddInCount);
+    for (int k = 0; k <= last; ++k) {
+        for (const char c : answer.AddInData[std::size_t(k)]) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte >= 0x20 && byte != 0x7F)
+                continue;
+            QString what = QStringLiteral("制御文字(0x%1)")
+                               .arg(QString::number(byte, 16).rightJustified(2, u'0').toUpper());
+            if (byte == '\r')
+                what = QStringLiteral("改行(CR)");
+            else if (byte == '\n')
+                what = QStringLiteral("改行(LF)");
+            platform::ui().messageBox(
+                QStringLiteral("設定プログラムから返された設定値(Para%1)に%2が含まれています。\r\n"
+                               "業務データに保存できないため、設定値を取り込みませんでした。")
+                    .arg(k)
+                    .arg(what),
+                QStringLiteral("アドインプログラム設定"), taskStyle(platform::MsgIcon::Exclamation));
+            return false;
+        }
+    }
+    return true;
+}
+
 bool RunSettingsProgram(const QString &path)
 {
     platform::Process process;
@@ -203,14 +230,19 @@ int AddInSetPrg(const QString &appPath, const QString &programName, const QStrin
         return 2;
     if (!QFileInfo(path).isFile()) {
         platform::ui().messageBox(QStringLiteral("設定プログラムを実行できません。"),
-                                  QStringLiteral("アドインプログラム設定"), errorStyle());
+                                  QStringLiteral("アドインプログラム設定"),
+                                  taskStyle(platform::MsgIcon::Stop));
         return 2;
     }
     if (!WriteAddInHandOff(gyName, target.AddInCount, target.AddInData))
         return 0;
     if (!RunSettingsProgram(path))
         return 0;
-    return AddJobAnswer(ReadAddInAnswer(), target) ? 1 : 0;
+    AddInBlocks answer = target;
+    if (!AddJobAnswer(ReadAddInAnswer(), answer) || !AddInAnswerFitsJobFile(answer))
+        return 0;
+    target = answer;
+    return 1;
 }
 
 } // namespace jobs

@@ -56,15 +56,23 @@ std::optional<AddInBlocks> EditorAnswer(const AddInAnswer &answer);
 // that were not visited keep their contents. False (target untouched) without Result.
 bool AddJobAnswer(const AddInAnswer &answer, AddInBlocks &target);
 
+// Whether the job file can hold every string the answer brings (entries 0 to AddInCount): a line
+// of the file is 500 bytes of text, so a control byte (below 0x20, or 0x7F) would split it or
+// change the record. Code page 932 never uses these bytes inside a double-byte character. When a
+// string cannot be held, shows the warning box naming its Para value and the byte, and returns
+// false: the caller takes none of the answer.
+bool AddInAnswerFitsJobFile(const AddInBlocks &answer);
+
 // Starts the settings program with an empty command line and waits for its end in 100 ms steps,
 // the caller's events running (its window disabled by the caller). False when it could not be
 // started.
 bool RunSettingsProgram(const QString &path);
 
 // TAdGyForm.AddInSetPrg: the add-job dialog's hand-off for the upper-cased program name, with the
-// dialog's job name. 0: nothing taken back (not confirmed, or the key could not be written), 1:
-// taken into target, 2: no settings program (the error box "設定プログラムを実行できません。" is shown
-// first when the listed file is missing). The caller disables its dialog around the call.
+// dialog's job name. 0: nothing taken back (not confirmed, the key could not be written, or the
+// answer held a string the job file cannot hold), 1: taken into target, 2: no settings program
+// (the error box "設定プログラムを実行できません。" is shown first when the listed file is missing).
+// The caller disables its dialog around the call.
 int AddInSetPrg(const QString &appPath, const QString &programName, const QString &gyName,
                 AddInBlocks &target);
 

@@ -36,6 +36,9 @@ BnfMessage BnfResultMessage(BnfResult result)
     case BnfResult::InvalidSet:
     case BnfResult::Corrupt:
         return {QStringLiteral("業務データに異常があります。。"), dataError, MsgIcon::Exclamation};
+    case BnfResult::BrokenLine:
+        return {QStringLiteral("業務データに改行を含む値があるため保存できません。"), dataError,
+                MsgIcon::Exclamation};
     case BnfResult::CannotOpen:
         return {QStringLiteral("ファイルをオープンできません。"), fileError, MsgIcon::Stop};
     case BnfResult::Empty:

@@ -33,6 +33,7 @@ enum class BnfResult {
     CannotCreate,    // the file could not be created
     WriteFailed,     // a write, flush or commit failed; a file of that name is left as it was
     InvalidSet,      // a value the file cannot carry (counts, master widths above 99); nothing written
+    BrokenLine,      // a line would not be one 500-byte record (a CR or LF in a value); nothing written
     CannotOpen,      // the file could not be opened
     Empty,           // an empty file
     ReadFailed,      // the first line could not be read; the set is unchanged

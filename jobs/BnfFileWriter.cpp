@@ -153,26 +153,33 @@ QByteArray itemJobLine(TGyData &job, QChar mode)
     return line.finish();
 }
 
+// Collects the file's lines and hands them to the device only when every one is a record: 500
+// bytes without a line end of its own. A CR or LF inside would split the line for every reader
+// and shift each later line into the wrong place.
 class LineSink {
 public:
-    explicit LineSink(QIODevice &device) : device(device) {}
-    bool put(QByteArrayView line)
+    void put(QByteArrayView line)
     {
-        if (!ok)
-            return false;
-        QByteArray bytes = line.toByteArray();
-        bytes.append(bnf::LineEnd);
-        ok = device.write(bytes) == bytes.size();
-        return ok;
+        if (line.size() != bnf::LineLength || line.contains('\r') || line.contains('\n'))
+            broken = true;
+        if (broken)
+            return;
+        file.append(line);
+        file.append(bnf::LineEnd);
     }
-    bool good() const { return ok; }
+    BnfResult writeTo(QIODevice &device) const
+    {
+        if (broken)
+            return BnfResult::BrokenLine;
+        return device.write(file) == file.size() ? BnfResult::Ok : BnfResult::WriteFailed;
+    }
 
 private:
-    QIODevice &device;
-    bool ok = true;
+    QByteArray file;
+    bool broken = false;
 };
 
-bool writeJob(LineSink &out, TGyData &job)
+void writeJob(LineSink &out, TGyData &job)
 {
     const QChar mode = GyModeLetter(job.GyMode);
     bnf::LineBuilder line;
@@ -180,43 +187,38 @@ bool writeJob(LineSink &out, TGyData &job)
     switch (mode.unicode()) {
     case u'A':
     case u'B':
-    case u'J': {
-        if (!out.put(itemJobLine(job, mode)))
-            return false;
+    case u'J':
+        out.put(itemJobLine(job, mode));
         for (int k = 0; k < job.GrCount; ++k) {
             job.GrKoDa[k].KBCmpMode = DeriveKBCmpMode(job, true, k);
-            if (!out.put(SaveKoDat(job.GrKoDa[k], job.GrCount, mode, k)))
-                return false;
+            out.put(SaveKoDat(job.GrKoDa[k], job.GrCount, mode, k));
         }
         for (int k = 0; k < job.DaCount; ++k) {
             job.DaKoDa[k].KBCmpMode = DeriveKBCmpMode(job, false, k);
-            if (!out.put(SaveKoDat(job.DaKoDa[k], job.DaCount, mode, k)))
-                return false;
+            out.put(SaveKoDat(job.DaKoDa[k], job.DaCount, mode, k));
         }
-        return true;
-    }
+        return;
     case u'R':
     case u'r':
         line.text(job.RName, 12).letter(ComModeLetter(job.RcvProto));
-        return out.put(line.finish());
-    case u'X': {
+        out.put(line.finish());
+        return;
+    case u'X':
         line.text(job.PName, 12).number(job.AddInCount, 1);
         if (job.AddInCount >= 1)
             line.bytes(job.AddInData[0].left(AddInFirstLength));
         else
             line.bytes("0");
-        if (!out.put(line.finish()))
-            return false;
+        out.put(line.finish());
         for (int k = 1; k <= job.AddInCount; ++k) {
             QByteArray data = job.AddInData[k].left(AddInLineLength);
             data.append(QByteArray(AddInLineLength - data.size(), ' '));
-            if (!out.put(data))
-                return false;
+            out.put(data);
         }
-        return true;
-    }
+        return;
     default:
-        return out.put(line.finish());
+        out.put(line.finish());
+        return;
     }
 }
 
@@ -249,14 +251,14 @@ BnfResult SaveBnf(QIODevice &device, TSetData &set, const BasePageValues &base, 
 {
     if (CheckBnfWritable(set) != BnfResult::Ok)
         return BnfResult::InvalidSet;
-    LineSink out(device);
+    LineSink out;
     out.put(headerLine(set, base, addInKnown));
     for (int m = 0; m < masterLineCount(set.MstNum); ++m)
         out.put(masterLine(set, m));
-    for (int j = 0; j < set.GyCount && out.good(); ++j)
+    for (int j = 0; j < set.GyCount; ++j)
         writeJob(out, set.GyData[j]);
-    if (!out.good())
-        return BnfResult::WriteFailed;
+    if (const BnfResult written = out.writeTo(device); written != BnfResult::Ok)
+        return written;
     if (auto *file = qobject_cast<QFileDevice *>(&device); file && !file->flush())
         return BnfResult::WriteFailed;
     return BnfResult::Ok;

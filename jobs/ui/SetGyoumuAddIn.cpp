@@ -64,7 +64,9 @@ void TSetGyForm::AddInSetBtnClick()
         return;
     if (!jobs::RunSettingsProgram(path))
         return;
-    if (const auto blocks = jobs::EditorAnswer(jobs::ReadAddInAnswer())) {
+    const auto blocks = jobs::EditorAnswer(jobs::ReadAddInAnswer());
+    // A string the job file cannot hold leaves the job's parameters as they were, all of them.
+    if (blocks && jobs::AddInAnswerFitsJobFile(*blocks)) {
         job.AddInCount = blocks->AddInCount;
         job.AddInData = blocks->AddInData;
         ChangeFlag = true;

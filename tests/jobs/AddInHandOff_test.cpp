@@ -7,6 +7,7 @@
 #include "tests/support/TestIsolation.h"
 
 #include <QFile>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -212,4 +213,69 @@ TEST(AddInHandOffTest, ProgramNameCheck)
         EXPECT_EQ(CheckAddInName(QString::fromUtf8(c.name)), c.expected);
     }
     EXPECT_EQ(UpperAddInName(QStringLiteral("abc.pd4")), QStringLiteral("ABC.PD4"));
+}
+
+// Which bytes a taken string may hold: the job file's lines are text, so control bytes are
+// refused with a box that names the Para value; everything a settings program writes as text
+// (blanks, half-width kana, double-byte characters whose second byte is 0x5C or 0x7E) is held.
+TEST(AddInHandOffTest, AnAnswerIsHeldOnlyWithoutControlBytes)
+{
+    testsupport::RecordingUi ui;
+    const auto check = [&](int count, int k, const QByteArray &text) {
+        AddInBlocks answer{count, strings({"p0", "p1", "p2", "p3", "p4", "p5"})};
+        answer.AddInData[std::size_t(k)] = text;
+        ui.clear();
+        return AddInAnswerFitsJobFile(answer);
+    };
+    for (int byte = 0; byte < 0x100; ++byte) {
+        SCOPED_TRACE(byte);
+        const bool control = byte < 0x20 || byte == 0x7F;
+        EXPECT_EQ(check(5, 3, "ab" + QByteArray(1, char(byte)) + "cd"), !control);
+        EXPECT_EQ(ui.messageBoxCount(), control ? 1 : 0);
+    }
+    for (const QString &text : {QStringLiteral("  表ソ十～ｶﾅ①  "), QStringLiteral("\\~")}) {
+        EXPECT_TRUE(check(5, 0, platform::cp932::encode(text))) << text.toStdString();
+    }
+
+    EXPECT_FALSE(check(2, 2, "x\x1by"));
+    ASSERT_EQ(ui.messageBoxCount(), 1);
+    EXPECT_EQ(ui.messageBoxes()[0].text.toStdString(),
+              "設定プログラムから返された設定値(Para2)に制御文字(0x1B)が含まれています。\r\n"
+              "業務データに保存できないため、設定値を取り込みませんでした。");
+    EXPECT_EQ(ui.messageBoxes()[0].caption.toStdString(), "アドインプログラム設定");
+    EXPECT_EQ(ui.messageBoxes()[0].style.icon, platform::MsgIcon::Exclamation);
+    // An entry above the count is not taken, so it is not looked at.
+    EXPECT_TRUE(check(2, 3, "x\ny"));
+}
+
+// The add-job dialog's hand-off takes none of an answer with a string the job file cannot hold.
+TEST(AddInHandOffTest, AddJobVariantRefusesAnAnswerTheJobFileCannotHold)
+{
+    testsupport::RecordingUi ui;
+    const QString released = testsupport::caseFolder() + QStringLiteral("/answered");
+    const QString folder = jobstest::folderWithSettingsProgram(
+        "TEST.PD4    answer              \r\n", QStringLiteral("answer"),
+        QStringLiteral("while [ ! -e '%1' ]; do sleep 0.02; done\n").arg(released).toUtf8());
+    const auto answerWith = [&](const char *para1) {
+        QFile::remove(released);
+        QTimer::singleShot(0, [&, para1] {
+            leave({1, 2, {"q0", para1, "q2"}});
+            QFile(released).open(QIODevice::WriteOnly);
+        });
+    };
+
+    const AddInBlocks before{1, strings({"a", "b", "c"})};
+    AddInBlocks target = before;
+    answerWith("one\r\ntwo");
+    EXPECT_EQ(AddInSetPrg(folder, QStringLiteral("TEST.PD4"), QStringLiteral("x"), target), 0);
+    EXPECT_EQ(target, before);
+    ASSERT_EQ(ui.messageBoxCount(), 1);
+    EXPECT_EQ(ui.messageBoxes()[0].text.toStdString(),
+              "設定プログラムから返された設定値(Para1)に改行(CR)が含まれています。\r\n"
+              "業務データに保存できないため、設定値を取り込みませんでした。");
+
+    answerWith("one two");
+    EXPECT_EQ(AddInSetPrg(folder, QStringLiteral("TEST.PD4"), QStringLiteral("x"), target), 1);
+    EXPECT_EQ(target, (AddInBlocks{2, strings({"q0", "one two", "q2"})}));
+    EXPECT_EQ(ui.messageBoxCount(), 1);
 }

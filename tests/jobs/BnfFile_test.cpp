@@ -745,6 +745,8 @@ TEST(BnfFile, Messages)
          MsgIcon::Exclamation},
         {BnfResult::InvalidSet, QStringLiteral("業務データに異常があります。。"), dataError,
          MsgIcon::Exclamation},
+        {BnfResult::BrokenLine, QStringLiteral("業務データに改行を含む値があるため保存できません。"),
+         dataError, MsgIcon::Exclamation},
     };
     for (const Case &c : cases) {
         const BnfMessage m = BnfResultMessage(c.result);
@@ -838,6 +840,52 @@ TEST_F(BnfFileWrite, InvalidSetLeavesTheOldFile)
     set->MstDat[0].QDSize[0] = 100;
     EXPECT_EQ(SaveBnf(path(), *set, {}, noAddIns), BnfResult::InvalidSet);
     EXPECT_EQ(onDisk(), oldBytes);
+}
+
+// A CR or LF in any value would split its line: the save refuses the whole set and the old file
+// stays as it was.
+TEST_F(BnfFileWrite, ALineEndInAValueIsRefusedAndLeavesTheOldFile)
+{
+    struct Case {
+        const char *name;
+        void (*change)(TSetData &);
+    };
+    const auto addInJob = [](TSetData &s) {
+        s.GyCount = 2;
+        s.GyData[1].GyMode = GyModeIndex(u'X');
+        s.GyData[1].PName = QStringLiteral("PICK.PD4");
+        s.GyData[1].AddInCount = 3;
+        return &s.GyData[1];
+    };
+    const Case cases[] = {
+        {"LF in the first add-in block", [](TSetData &s) { s.GyData[1].AddInData[0] = "FIRST\nSECOND"; }},
+        {"CR in the last add-in line", [](TSetData &s) { s.GyData[1].AddInData[3] = "a\rb"; }},
+        {"CR LF in an add-in line", [](TSetData &s) { s.GyData[1].AddInData[1] = "a\r\nb"; }},
+        {"LF in a job name", [](TSetData &s) { s.GyData[0].GyName = QStringLiteral("A\nB"); }},
+        {"CR in an item name", [](TSetData &s) { s.GyData[0].DaKoDa[0].KName = QStringLiteral("A\rB"); }},
+        {"LF in a buzzer file", [](TSetData &s) { s.BzWavFile[4] = QStringLiteral("\nX.WAV"); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeOld();
+        auto set = newSet();
+        addInJob(*set);
+        c.change(*set);
+        const AddInKnown known = [](const QString &name) { return name == "PICK.PD4"; };
+        EXPECT_EQ(SaveBnf(path(), *set, {}, known), BnfResult::BrokenLine);
+        EXPECT_EQ(onDisk(), oldBytes);
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        EXPECT_EQ(SaveBnf(buffer, *set, {}, known), BnfResult::BrokenLine);
+        EXPECT_EQ(buffer.size(), 0) << "no line of a refused set is written";
+    }
+    EXPECT_EQ(QDir(testsupport::caseFolder()).entryList(QDir::Files), QStringList{QStringLiteral("SET.BNF")});
+
+    // The same set without the line end is written.
+    auto set = newSet();
+    addInJob(*set)->AddInData[0] = "FIRST SECOND";
+    EXPECT_EQ(SaveBnf(path(), *set, {}, [](const QString &) { return true; }), BnfResult::Ok);
+    EXPECT_EQ(linesOf(onDisk()).size(), 7);
 }
 
 TEST_F(BnfFileWrite, FullDiskKeepsTheOldFile)

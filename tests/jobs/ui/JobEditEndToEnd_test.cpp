@@ -1,6 +1,8 @@
 // A set built only through the editor's controls is the set the codec writes for the same records,
 // and reads back as it was saved.
 
+#include "JobsUiTestSupport.h"
+
 #include "jobs/ui/AdGyoumu.h"
 #include "jobs/ui/AdKoumoku.h"
 #include "jobs/ui/SetBarCode.h"
@@ -31,16 +33,8 @@
 
 namespace {
 
-QString casePath(const QString &name)
-{
-    return QDir(testsupport::caseFolder()).filePath(name);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using jobsuitest::casePath;
+using jobsuitest::readFile;
 
 void choose(QComboBox *box, int index)
 {

@@ -9,6 +9,7 @@
 #include "tests/support/TestIsolation.h"
 
 #include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace jobsuitest {
@@ -40,6 +41,17 @@ TGyData storingJob(int tStamp, int tsLoc, bool htNo, const std::vector<Field> &g
     fill(job.DaKoDa, job.DaCount, data);
     GetBhtFld(job);
     return job;
+}
+
+QString casePath(const QString &name)
+{
+    return QDir(testsupport::caseFolder()).filePath(name);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QString folderWithSettingsProgram(const QByteArray &body)

@@ -21,6 +21,10 @@ struct Field {
 TGyData storingJob(int tStamp, int tsLoc, bool htNo, const std::vector<Field> &group,
                    const std::vector<Field> &data);
 
+// A file of the test case's folder, and a file's bytes (empty when it cannot be read).
+QString casePath(const QString &name);
+QByteArray readFile(const QString &path);
+
 // A program folder of this test case whose add-in list names a settings program for TEST.PD4: a
 // shell script of body. The folder ends in "/".
 QString folderWithSettingsProgram(const QByteArray &body);

@@ -30,16 +30,8 @@ using platform::MsgResult;
 
 namespace {
 
-QString casePath(const QString &name)
-{
-    return QDir(testsupport::caseFolder()).filePath(name);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using jobsuitest::casePath;
+using jobsuitest::readFile;
 
 // What the codec writes for a new set with these base page values (by default the page's defaults).
 QByteArray newSetBytes(const BasePageValues &base = BasePageValues())
