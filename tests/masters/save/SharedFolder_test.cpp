@@ -1,0 +1,205 @@
+// A master in a folder other users may write: what they put there never mixes the operator's pair.
+#include "SaveFixture.h"
+
+#include "masters/MasterEditModel.h"
+#include "masters/save/MasterSave.h"
+#include "tests/support/RecordingUiService.h"
+#include "tests/support/TestIsolation.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using masters::SaveStep;
+using namespace masterstest;
+using namespace savetest;
+
+namespace {
+
+// Another user who may add files to the shared folder, and nothing more.
+constexpr uid_t Stranger = 65534;
+
+class SharedFolderTest : public SaveFixture {
+protected:
+    void SetUp() override
+    {
+        SaveFixture::SetUp();
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "another user's files and a child running as that user take root";
+        // Everyone may pass through to the shared folder.
+        ASSERT_EQ(::chmod(QFile::encodeName(testsupport::caseFolder()).constData(), 0755), 0);
+    }
+
+    // A fresh shared folder of that mode with the operator's old pair in it.
+    void shareFolder(mode_t mode)
+    {
+        ASSERT_TRUE(QDir(casePath("m")).removeRecursively());
+        writeOldPair();
+        ASSERT_EQ(::chmod(QFile::encodeName(casePath("m")).constData(), mode), 0);
+    }
+
+    // The folder's entries but the lock files, each with its bytes.
+    QMap<QString, QByteArray> shared() const { return snapshot(casePath("m")); }
+};
+
+bool ownedByStranger(const QString &path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && info.st_uid == Stranger;
+}
+
+// --- Names taken first by another user ---------------------------------------------------------
+
+// Which of the save's hidden names the stranger takes, by its kind and the file it belongs to.
+struct Plant {
+    const char *kind; // "save-", "done-", "new-", "old-"
+    bool width;
+};
+const Plant Plants[] = {{"save-", false}, {"done-", false}, {"new-", false},
+                        {"old-", false},  {"new-", true},   {"old-", true}};
+
+int plantAt = 0; // the step at which the stranger plants, counted from 1
+const Plant *plant = nullptr;
+bool plantEveryTime = false;
+QString planted;  // the name planted, once planted
+int lastStep = 0; // the last step the save reached, counted from 1
+
+// The suffix the save's journal shows in the folder, if it shows one yet.
+QString shownSuffix()
+{
+    for (const QString &kind : {QStringLiteral(".harbrook-save-"), QStringLiteral(".harbrook-done-")}) {
+        const QStringList journals = entriesWith(casePath("m"), QStringLiteral(".master.dat") + kind);
+        if (!journals.isEmpty())
+            return journals.first().right(6);
+    }
+    return {};
+}
+
+// The stranger watches the folder and, as soon as the journal shows the suffix, creates an empty
+// file at one of the names that suffix gives, if it is free.
+bool plantAtStep(SaveStep step)
+{
+    lastStep = std::max(lastStep, static_cast<int>(step) + 1);
+    if (static_cast<int>(step) + 1 != plantAt || (!planted.isEmpty() && !plantEveryTime))
+        return true;
+    const QString suffix = shownSuffix();
+    if (suffix.isEmpty())
+        return true;
+    const QString name =
+        QStringLiteral(".master.") + (plant->width ? "fld" : "dat") + ".harbrook-" + plant->kind + suffix;
+    const QByteArray path = QFile::encodeName(casePath("m/") + name);
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
+    if (fd < 0)
+        return true; // the save holds it
+    const bool made = ::write(fd, "theirs\n", 7) == 7 && ::fchown(fd, Stranger, Stranger) == 0;
+    ::close(fd);
+    if (made)
+        planted = name;
+    return true;
+}
+
+TEST_F(SharedFolderTest, ANameTakenByAnotherUserNeverMixesThePair)
+{
+    int plantedRuns = 0;
+    for (const Plant &p : Plants) {
+        for (int step = 1;; ++step) {
+            SCOPED_TRACE(testing::Message() << "the " << (p.width ? "width file's " : "master's ") << p.kind
+                                            << " name taken at step " << step);
+            shareFolder(01777);
+            plantAt = step;
+            plant = &p;
+            plantEveryTime = false;
+            planted.clear();
+            lastStep = 0;
+            masters::setSaveStepHook(plantAtStep);
+            QString error;
+            const bool saved = save(&error);
+            masters::setSaveStepHook(nullptr);
+            if (saved) {
+                expectNewPair();
+            } else {
+                expectOldPair();
+                EXPECT_FALSE(error.isEmpty());
+            }
+            EXPECT_TRUE(saved) << error.toStdString();
+            QMap<QString, QByteArray> left = shared();
+            EXPECT_TRUE(left.remove(QStringLiteral("master.dat")) == 1 &&
+                        left.remove(QStringLiteral("master.fld")) == 1);
+            if (!planted.isEmpty()) {
+                ++plantedRuns;
+                // The stranger's file is as the stranger made it, and the only thing left beside the pair.
+                EXPECT_EQ(left.take(planted), QByteArray("file:theirs\n"));
+                EXPECT_TRUE(ownedByStranger(casePath("m/") + planted));
+            }
+            EXPECT_TRUE(left.isEmpty()) << QStringList(left.keys()).join(u' ').toStdString();
+            // The next open finds the same pair.
+            testsupport::RecordingUiService ui;
+            masters::MasterEditModel model(ui);
+            EXPECT_TRUE(model.openFile(master, {}));
+            EXPECT_EQ(model.MstFld, saved ? NewWidths : OldWidths);
+            if (saved)
+                expectNewPair();
+            else
+                expectOldPair();
+            if (plantAt > lastStep)
+                break;
+        }
+    }
+    EXPECT_GT(plantedRuns, 10);
+}
+
+// A stranger who takes a name at every try makes the save give up with the old pair, saying why and
+// naming the master, not a file the operator never chose.
+TEST_F(SharedFolderTest, ASaveWhoseNamesAreTakenEveryTimeKeepsTheOldPairAndSaysWhy)
+{
+    shareFolder(01777);
+    plantAt = static_cast<int>(SaveStep::JournalWritten) + 1;
+    plant = &Plants[4]; // the width file's new name, which the save links last of the two
+    plantEveryTime = true;
+    planted.clear();
+    masters::setSaveStepHook(plantAtStep);
+    QString error;
+    EXPECT_FALSE(save(&error));
+    masters::setSaveStepHook(nullptr);
+    expectOldPair();
+    EXPECT_TRUE(
+        error.startsWith(QStringLiteral("「") + master + QStringLiteral("」を保存できませんでした。")))
+        << error.toStdString();
+    EXPECT_FALSE(error.contains(QStringLiteral("「") + widthFile + QStringLiteral("」")))
+        << error.toStdString();
+    QStringList theirs = shared().keys();
+    theirs.removeAll(QStringLiteral("master.dat"));
+    theirs.removeAll(QStringLiteral("master.fld"));
+    ASSERT_FALSE(theirs.isEmpty());
+    for (const QString &name : theirs) {
+        EXPECT_TRUE(name.startsWith(QStringLiteral(".master.fld.harbrook-new-"))) << name.toStdString();
+        EXPECT_TRUE(ownedByStranger(casePath("m/") + name)) << name.toStdString();
+    }
+}
+
+// The save now holds its done name as a second name of its journal from the start; a journal of the
+// build before, which held none, is still carried out.
+TEST_F(SharedFolderTest, AJournalWithoutItsDoneNameIsStillCarriedOut)
+{
+    for (const SaveStep step : {SaveStep::NamesTaken, SaveStep::MasterReplaced, SaveStep::FoldersSynced}) {
+        SCOPED_TRACE("killed after step " + std::to_string(static_cast<int>(step)));
+        shareFolder(01777);
+        ASSERT_TRUE(killedAt(static_cast<int>(step) + 1));
+        const QStringList done = entriesWith(casePath("m"), QStringLiteral(".harbrook-done-"));
+        ASSERT_EQ(done.size(), 1);
+        ASSERT_TRUE(QFile::remove(casePath("m/") + done[0]));
+        testsupport::RecordingUiService ui;
+        masters::MasterEditModel model(ui);
+        ASSERT_TRUE(model.openFile(master, {}));
+        EXPECT_EQ(ui.messageBoxCount(), 0);
+        expectOldPair();
+        EXPECT_EQ(files(), (QStringList{"master.dat", "master.fld"}));
+    }
+}
+
+} // namespace
