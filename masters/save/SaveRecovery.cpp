@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <map>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -159,6 +160,29 @@ bool sameInode(const MasterFolder &folder, const QString &a, const QString &b)
            first.st_ino == second.st_ino;
 }
 
+// The users whose files the journals left alone are, when every one is a plain file of another
+// user's: their saves stopped partway, and only their own next open can settle them.
+QStringList otherUsersOf(const QStringList &journals)
+{
+    QStringList users;
+    for (const QString &journal : journals) {
+        struct stat info {};
+        if (::lstat(QFile::encodeName(journal).constData(), &info) != 0 || !S_ISREG(info.st_mode) ||
+            info.st_uid == ::geteuid())
+            return {};
+        std::vector<char> buffer(16384);
+        struct passwd entry {};
+        struct passwd *found = nullptr;
+        const QString user =
+            ::getpwuid_r(info.st_uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr
+                ? QFile::decodeName(found->pw_name)
+                : QString::number(info.st_uid);
+        if (!users.contains(user))
+            users << user;
+    }
+    return users;
+}
+
 } // namespace
 
 void setRecoveryStepHook(RecoveryStepHook hook)
@@ -178,6 +202,13 @@ QString Recovery::refusalText(bool saving) const
                               "\r\nバックアップから戻してから開いてください。"
                               "途中で止まった保存の記録は次のファイルに残っています。\r\n") +
                leftAlone.join(QStringLiteral("\r\n"));
+    case Status::OthersSave:
+        return path +
+               QStringLiteral("\r\nは利用者「%1」の保存が途中で止まったため、開けません。"
+                              "\r\n「%1」が次にこのマスターを開くと、保存の前の状態に戻ります。"
+                              "途中で止まった保存の記録は次のファイルに残っています。\r\n")
+                   .arg(otherUsersOf(leftAlone).join(QStringLiteral("」「"))) +
+               leftAlone.join(QStringLiteral("\r\n"));
     case Status::Done:
     case Status::Failed:
         break;
@@ -189,6 +220,11 @@ QString Recovery::leftAloneText() const
 {
     if (leftAlone.isEmpty())
         return {};
+    if (const QStringList otherUsers = otherUsersOf(leftAlone); !otherUsers.isEmpty())
+        return leftAlone.join(QStringLiteral("\r\n")) +
+               QStringLiteral("\r\nは利用者「%1」の途中で止まった保存の記録のため、そのまま残しました。"
+                              "「%1」が次にこのマスターを開くと、その保存の前か後の状態にそろえられます。")
+                   .arg(otherUsers.join(QStringLiteral("」「")));
     return leftAlone.join(QStringLiteral("\r\n")) +
            QStringLiteral(
                "\r\nの保存記録は、この利用者の保存のものと確かめられないため、使わずにそのまま残しました。");
@@ -331,7 +367,8 @@ Recovery recoverInterruptedSaves(const MasterFolder &folder, const MasterLock &l
         recovery.leftAlone << folder.pathOf(first);
     }
     if (!recovery.leftAlone.isEmpty() && !pairFits(masterTarget, widthRead)) {
-        recovery.status = Recovery::Status::Refused;
+        recovery.status = otherUsersOf(recovery.leftAlone).isEmpty() ? Recovery::Status::Refused
+                                                                     : Recovery::Status::OthersSave;
         recovery.path = lock.target();
     }
     return recovery;

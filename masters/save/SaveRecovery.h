@@ -19,15 +19,18 @@ struct Recovery {
         Busy,    // another program kept the master's turn for the whole wait
         Refused, // a journal that proves nothing lies beside a pair that does not fit together
         Failed,  // a file could not be put back or read; error says why
+        // Every such journal is another user's, beside a pair that does not fit together: that
+        // user's save stopped partway, and their next open puts it right.
+        OthersSave,
     };
     Status status = Status::Done;
-    QString path; // Busy and Refused: the master; Failed: the file
+    QString path; // Busy, Refused and OthersSave: the master; Failed: the file
     QString error;
     // The journals that proved nothing and stay, with everything they name.
     QStringList leftAlone;
 
     bool ok() const { return status == Status::Done; }
-    // The operator's message for Busy and Refused, naming the master; empty otherwise.
+    // The operator's message for Busy, Refused and OthersSave, naming the master; empty otherwise.
     QString refusalText(bool saving) const;
     // The operator's message that names the journals left alone; empty when there are none.
     QString leftAloneText() const;

@@ -1,4 +1,5 @@
-// A master in a folder other users may write: what they put there never mixes the operator's pair.
+// A master in a folder other users may write: what they put there never mixes the operator's pair,
+// and a save over a colleague's master that was cut short comes back.
 #include "SaveFixture.h"
 
 #include "masters/MasterEditModel.h"
@@ -11,8 +12,10 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using masters::SaveStep;
@@ -51,6 +54,50 @@ bool ownedByStranger(const QString &path)
 {
     struct stat info {};
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && info.st_uid == Stranger;
+}
+
+// Runs work in a child as the stranger, with a temporary folder and settings of the stranger's
+// own; its exit code (0 when work returned true) and what it wrote to the pipe come back.
+struct ChildResult {
+    int code = -1;
+    QString text;
+};
+ChildResult asStranger(const std::function<bool(int pipe)> &work)
+{
+    const QString home = casePath("stranger");
+    if (!QDir().mkpath(home) || ::chown(QFile::encodeName(home).constData(), Stranger, Stranger) != 0)
+        return {};
+    int pipe[2] = {-1, -1};
+    if (::pipe(pipe) != 0)
+        return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipe[0]);
+        qputenv("TMPDIR", QFile::encodeName(home));
+        qputenv("HARBROOK_REGISTRY", QFile::encodeName(home + QStringLiteral("/registry.json")));
+        if (::setgid(Stranger) != 0 || ::setuid(Stranger) != 0)
+            ::_exit(2);
+        ::_exit(work(pipe[1]) ? 0 : 1);
+    }
+    ::close(pipe[1]);
+    ChildResult result;
+    QByteArray text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, n);
+    ::close(pipe[0]);
+    int status = 0;
+    if (::waitpid(child, &status, 0) == child && WIFEXITED(status))
+        result.code = WEXITSTATUS(status);
+    result.text = QString::fromUtf8(text);
+    return result;
+}
+
+void send(int pipe, const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    if (::write(pipe, bytes.constData(), size_t(bytes.size())) != bytes.size())
+        ::_exit(3);
 }
 
 // --- Names taken first by another user ---------------------------------------------------------
@@ -200,6 +247,66 @@ TEST_F(SharedFolderTest, AJournalWithoutItsDoneNameIsStillCarriedOut)
         expectOldPair();
         EXPECT_EQ(files(), (QStringList{"master.dat", "master.fld"}));
     }
+}
+
+// --- A save over a colleague's master, cut short -----------------------------------------------
+
+// The colleague's pair (mode 666) in a folder everyone may write; the operator's save of it is killed
+// at each step. The colleague opening it first is told whose save stopped and changes nothing; the
+// operator's next open then brings back the old or the new pair, and nothing of the save is left.
+TEST_F(SharedFolderTest, ACutShortSaveOverAColleaguesMasterComesBack)
+{
+    const QStringList pair{"master.dat", "master.fld"};
+    int killed = 0;
+    for (int step = 1;; ++step) {
+        SCOPED_TRACE("killed at step " + std::to_string(step));
+        shareFolder(0777);
+        for (const QString &file : {master, widthFile}) {
+            ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0666), 0);
+            ASSERT_EQ(::chown(QFile::encodeName(file).constData(), Stranger, Stranger), 0);
+        }
+        if (!killedAt(step))
+            break;
+        ++killed;
+        const bool journalLeft = !entriesWith(casePath("m"), QStringLiteral(".harbrook-save-")).isEmpty() ||
+                                 !entriesWith(casePath("m"), QStringLiteral(".harbrook-done-")).isEmpty();
+        const bool oldPairHolds = step <= static_cast<int>(SaveStep::FoldersSynced) + 1;
+        const bool mixed = readFile(master) == newRecords(30) && readFile(widthFile) == "8,10\r\n";
+        const auto before = shared();
+
+        const ChildResult colleague = asStranger([&](int pipe) {
+            testsupport::RecordingUiService ui;
+            masters::MasterEditModel model(ui);
+            const bool opened = model.openFile(master, {});
+            for (const auto &box : ui.messageBoxes())
+                send(pipe, box.text);
+            return opened;
+        });
+        EXPECT_EQ(shared(), before);
+        EXPECT_EQ(colleague.code, mixed ? 1 : 0) << colleague.text.toStdString();
+        if (journalLeft) {
+            EXPECT_TRUE(colleague.text.contains(QStringLiteral("利用者「root」の")))
+                << colleague.text.toStdString();
+            EXPECT_FALSE(colleague.text.contains(QStringLiteral("バックアップ")))
+                << colleague.text.toStdString();
+        } else {
+            EXPECT_TRUE(colleague.text.isEmpty()) << colleague.text.toStdString();
+        }
+
+        testsupport::RecordingUiService ui;
+        masters::MasterEditModel model(ui);
+        ASSERT_TRUE(model.openFile(master, {}))
+            << (ui.messageBoxes().empty() ? std::string() : ui.messageBoxes()[0].text.toStdString());
+        EXPECT_EQ(ui.messageBoxCount(), 0);
+        if (oldPairHolds)
+            expectOldPair();
+        else
+            expectNewPair();
+        EXPECT_EQ(files(), pair);
+        for (const QString &file : {master, widthFile})
+            EXPECT_TRUE(ownedByStranger(file));
+    }
+    EXPECT_GT(killed, 10);
 }
 
 } // namespace
