@@ -1,5 +1,6 @@
 // A master in a folder other users may write: what they put there never mixes the operator's pair,
-// and a save over a colleague's master that was cut short comes back.
+// never steers the save into another file, and a save over a colleague's master that was cut short
+// comes back.
 #include "SaveFixture.h"
 
 #include "masters/MasterEditModel.h"
@@ -247,6 +248,74 @@ TEST_F(SharedFolderTest, AJournalWithoutItsDoneNameIsStillCarriedOut)
         expectOldPair();
         EXPECT_EQ(files(), (QStringList{"master.dat", "master.fld"}));
     }
+}
+
+// --- A link put at the opened name -------------------------------------------------------------
+
+// After the operator opened the master (or saved a new one), another user of a folder that is not
+// sticky renames it away and puts a link to a private file of the operator's in its place: the save
+// refuses, saying so, and neither the private file nor its folder is touched.
+TEST_F(SharedFolderTest, ALinkPutAtTheOpenedNameIsNeverFollowed)
+{
+    const QString home = casePath("home");
+    const QString secret = home + QStringLiteral("/private.dat");
+    for (const bool firstSave : {false, true}) {
+        SCOPED_TRACE(firstSave ? "a new master saved once" : "a master opened");
+        shareFolder(0777);
+        ASSERT_TRUE(QDir(home).removeRecursively());
+        ASSERT_TRUE(writeFile(secret, "the operator's own\r\n"));
+        ASSERT_EQ(::chmod(QFile::encodeName(secret).constData(), 0600), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(home).constData(), 0700), 0);
+        testsupport::RecordingUiService ui;
+        masters::MasterEditModel model(ui);
+        if (firstSave) {
+            ASSERT_TRUE(model.newFile(OldWidths));
+            ASSERT_TRUE(model.saveFile(master));
+        } else {
+            ASSERT_TRUE(model.openFile(master, {}));
+        }
+        const ChildResult swapped = asStranger([&](int) {
+            return ::rename(QFile::encodeName(master).constData(),
+                            QFile::encodeName(master + QStringLiteral(".moved")).constData()) == 0 &&
+                   ::symlink(QFile::encodeName(secret).constData(), QFile::encodeName(master).constData()) ==
+                       0;
+        });
+        ASSERT_EQ(swapped.code, 0);
+        const auto inShared = shared();
+        const auto inHome = snapshot(home);
+
+        ui.clear();
+        EXPECT_FALSE(model.saveFile(master));
+        ASSERT_EQ(ui.messageBoxCount(), 1);
+        EXPECT_EQ(ui.messageBoxes()[0].text,
+                  QStringLiteral("ファイルアクセスができません\r\n「") + master +
+                      QStringLiteral(
+                          "」は開いた後で別のファイルを指すリンクに置き換えられたため、保存できません。"));
+        EXPECT_EQ(readFile(secret), QByteArray("the operator's own\r\n"));
+        EXPECT_EQ(snapshot(home), inHome);
+        EXPECT_EQ(shared(), inShared);
+    }
+}
+
+// A master that was a link when it was opened is saved where the link led then.
+TEST_F(SharedFolderTest, AMasterOpenedThroughALinkIsSavedToItsTarget)
+{
+    const QString target = casePath("real/target.dat");
+    ASSERT_TRUE(writeFile(target, numberedRecords(40)));
+    ASSERT_TRUE(writeFile(casePath("real/target.fld"), "8,10\r\n"));
+    ASSERT_TRUE(QDir().mkpath(casePath("m")));
+    ASSERT_TRUE(QFile::link(target, master));
+    testsupport::RecordingUiService ui;
+    masters::MasterEditModel model(ui);
+    ASSERT_TRUE(model.openFile(master, {}));
+    model.MasterGridClick(1, 1);
+    model.MasterGridSetEditText(1, 1, QStringLiteral("CHANGED"));
+    ASSERT_TRUE(model.WriteData(0));
+    ASSERT_TRUE(model.saveFile(master));
+    EXPECT_TRUE(QFileInfo(master).isSymLink());
+    EXPECT_TRUE(readFile(target).startsWith("CHANGED "));
+    EXPECT_EQ(readFile(casePath("real/target.fld")), QByteArray("8,10\r\n"));
+    EXPECT_EQ(QDir(casePath("m")).entryList(QDir::Files | QDir::System), QStringList{"master.dat"});
 }
 
 // --- A save over a colleague's master, cut short -----------------------------------------------
