@@ -82,15 +82,12 @@ ChildResult asStranger(const std::function<bool(int pipe)> &work)
     }
     ::close(pipe[1]);
     ChildResult result;
-    QByteArray text;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
-        text.append(buffer, n);
-    ::close(pipe[0]);
+    QFile said;
+    if (said.open(pipe[0], QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        result.text = QString::fromUtf8(said.readAll());
     int status = 0;
     if (::waitpid(child, &status, 0) == child && WIFEXITED(status))
         result.code = WEXITSTATUS(status);
-    result.text = QString::fromUtf8(text);
     return result;
 }
 
