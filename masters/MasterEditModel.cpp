@@ -2,6 +2,7 @@
 
 #include "common/FerPrgLib.h"
 #include "masters/file/WidthFile.h"
+#include "masters/save/MasterFolder.h"
 #include "masters/save/MasterLock.h"
 #include "masters/save/MasterSave.h"
 #include "masters/save/SaveRecovery.h"
@@ -137,7 +138,8 @@ bool MasterEditModel::openFile(const QString &path,
                                const std::function<std::optional<std::vector<int>>()> &askWidths)
 {
     closeFile();
-    // A link is followed for the records and for the width file alike: the pair is the target's.
+    // A link is followed for the records and for the width file alike: the pair is the target's, and
+    // the master is saved there, however the name changes after.
     const QString target = platform::AtomicFile::followLinks(path).value_or(path);
     // The working copy is no master: opening it would empty what it is copied from.
     if (isRefusedMasterName(path) || isRefusedMasterName(target) || sameFile(path, TmpMst)) {
@@ -145,13 +147,17 @@ bool MasterEditModel::openFile(const QString &path,
                        warningStyle());
         return false;
     }
+    QString error;
+    std::optional<MasterFolder> folder = MasterFolder::open(path, &error);
+    if (!folder)
+        return fileError(error);
     // Another program's save of the master is waited for and one that was cut short is undone first;
     // the pair is then read while no save can replace it.
-    MasterLock lock(target);
-    const Recovery recovery = recoverInterruptedSaves(lock);
+    MasterLock lock(folder->masterPath());
+    const Recovery recovery = recoverInterruptedSaves(*folder, lock);
     if (!recovery.ok())
         return refuseFiles(recovery, false);
-    const WidthFileRead widthFile = readWidthFile(target);
+    const WidthFileRead widthFile = readWidthFile(folder->masterPath());
     std::vector<int> widths;
     switch (widthFile.status) {
     case WidthFileRead::Status::Invalid:
@@ -167,7 +173,7 @@ bool MasterEditModel::openFile(const QString &path,
             return false;
         if (const MasterLock::Status status = lock.acquire();
             status != MasterLock::Status::Held && status != MasterLock::Status::NoLockFile)
-            return refuseFiles(recoverInterruptedSaves(lock), false);
+            return refuseFiles(recoverInterruptedSaves(*folder, lock), false);
         widths = *asked;
         break;
     }
@@ -175,7 +181,7 @@ bool MasterEditModel::openFile(const QString &path,
     MstFld = widths;
     FldLen = recordLength(widths);
     qint64 unended = -1;
-    if (TmpMst.isEmpty() || !store_.create(TmpMst, FldLen + 2) || !store_.copyIn(path) ||
+    if (TmpMst.isEmpty() || !store_.create(TmpMst, FldLen + 2) || !store_.copyIn(folder->masterPath()) ||
         !store_.findRecordWithoutLineEnd(unended)) {
         const QString reason = store_.errorString();
         closeFile();
@@ -188,6 +194,7 @@ bool MasterEditModel::openFile(const QString &path,
         return false;
     }
     MstFileName = path;
+    folder_ = std::make_unique<MasterFolder>(std::move(*folder));
     DTop = 1;
     TmpCol = TmpRow = 1;
     TmpValue.clear();
@@ -202,16 +209,29 @@ bool MasterEditModel::openFile(const QString &path,
 
 bool MasterEditModel::saveFile(const QString &path)
 {
-    const QString target = platform::AtomicFile::followLinks(path).value_or(path);
+    // The master open is saved where it was resolved to; any other name is resolved now, once.
+    const bool open =
+        folder_ && QFileInfo(path).absoluteFilePath() == QFileInfo(MstFileName).absoluteFilePath();
+    const QString target =
+        open ? folder_->masterPath() : platform::AtomicFile::followLinks(path).value_or(path);
     if (isRefusedMasterName(path) || isRefusedMasterName(target) || sameFile(path, TmpMst)) {
         ui_.messageBox(saveRefusalText(isRefusedMasterName(path) ? path : target), SaveRefusalCaption,
                        warningStyle());
         return false;
     }
-    bool busy = false;
     QString error;
-    if (!saveMasterFiles(store_, path, MstFld, &error, &busy))
+    std::unique_ptr<MasterFolder> chosen;
+    if (!open) {
+        std::optional<MasterFolder> folder = MasterFolder::open(path, &error);
+        if (!folder)
+            return fileError(error);
+        chosen = std::make_unique<MasterFolder>(std::move(*folder));
+    }
+    bool busy = false;
+    if (!saveMasterFiles(store_, open ? *folder_ : *chosen, MstFld, &error, &busy))
         return busy ? refuseFiles(Recovery{Recovery::Status::Busy, target, {}, {}}, true) : fileError(error);
+    if (chosen)
+        folder_ = std::move(chosen);
     MstFileName = path;
     ChangeFlag = false;
     return true;
@@ -224,6 +244,7 @@ void MasterEditModel::closeFile()
         store_.truncate(0);
         store_.close();
     }
+    folder_.reset();
     EditFlag = false;
     ChangeFlag = false;
     clearPage();

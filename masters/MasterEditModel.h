@@ -19,6 +19,7 @@ class UiService;
 
 namespace masters {
 
+class MasterFolder;
 struct Recovery;
 
 // The master editor without its widgets: the working copy, the page of 20 records the grid shows,
@@ -69,7 +70,9 @@ public:
     // cancelled).
     bool openFile(const QString &path, const std::function<std::optional<std::vector<int>>()> &askWidths);
     // Saves the working copy as path with its width file; refusals and failures are reported, and
-    // after a failure the working copy stays open and changed.
+    // after a failure the working copy stays open and changed. The master open (MstFileName) is saved
+    // into the folder and name it was resolved to when it was opened or first saved: a link put at
+    // that name since is not followed.
     bool saveFile(const QString &path);
     // The working copy is closed (and emptied); nothing is open.
     void closeFile();
@@ -125,6 +128,8 @@ private:
 
     platform::UiService &ui_;
     std::unique_ptr<platform::HeldFile> workingName_;
+    // The folder and name of the master open, resolved once.
+    std::unique_ptr<MasterFolder> folder_;
     RecordStore store_;
     std::array<std::array<QString, MaxFields>, PageRows> cells_{};
     std::array<std::array<QString, MaxFields>, PageRows> shown_{};

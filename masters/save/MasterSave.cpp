@@ -2,6 +2,7 @@
 
 #include "masters/file/RecordStore.h"
 #include "masters/file/WidthFile.h"
+#include "masters/save/MasterFolder.h"
 #include "masters/save/MasterLock.h"
 #include "masters/save/SaveFile.h"
 #include "masters/save/SaveJournal.h"
@@ -27,11 +28,6 @@ namespace {
 
 SaveStepHook stepHook = nullptr;
 
-QByteArray native(const QString &path)
-{
-    return QFile::encodeName(path);
-}
-
 bool failed(QString *error, const QString &why)
 {
     if (error != nullptr)
@@ -52,77 +48,16 @@ bool reached(SaveStep step, QString &why)
     return false;
 }
 
-QString folderOf(const QString &path)
-{
-    return QFileInfo(path).path();
-}
-
-// A rename that takes no name somebody else has; where the file system cannot tell, the name was
-// seen free when the suffix was chosen.
-bool renameExclusively(const QString &from, const QString &to)
-{
-    if (::renameat2(AT_FDCWD, native(from).constData(), AT_FDCWD, native(to).constData(), RENAME_NOREPLACE) ==
-        0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    return ::rename(native(from).constData(), native(to).constData()) == 0;
-}
-
 // Gives the old file a second name, so that it can be put back with one rename (which needs no room
-// on a full disk). Without hard links the file moves to that name: the journal puts it back.
-bool keep(const QString &target, bool exists, const QString &suffix, QString &why)
+// on a full disk). Without hard links the file moves to that name: the journal puts it back. 0, or
+// the system's error.
+int keep(const MasterFolder &folder, const QString &target, const QString &kept)
 {
-    if (!exists)
-        return true;
-    const QString kept = keptPath(target, suffix);
-    if (::link(native(target).constData(), native(kept).constData()) == 0)
-        return true;
-    const int linkError = errno;
+    const int linkError = folder.link(target, kept);
     if (linkError != EPERM && linkError != EOPNOTSUPP && linkError != EMLINK && linkError != EXDEV &&
-        linkError != ENOSYS) {
-        why = systemFailure(QStringLiteral("cannot keep"), target, linkError);
-        return false;
-    }
-    if (!renameExclusively(target, kept)) {
-        why = systemFailure(QStringLiteral("cannot keep"), target, errno);
-        return false;
-    }
-    return true;
-}
-
-bool putInPlace(SaveFile &file, const QString &target, QString &why)
-{
-    if (!file.link()) {
-        why = file.errorString();
-        return false;
-    }
-    if (::rename(native(file.path()).constData(), native(target).constData()) != 0) {
-        why = systemFailure(QStringLiteral("cannot put the new file in place of"), target, errno);
-        return false;
-    }
-    return true;
-}
-
-bool syncFolder(const QString &target, QString &why)
-{
-    if (const int code = platform::syncFolder(folderOf(target)); code != 0) {
-        why = systemFailure(QStringLiteral("cannot sync"), folderOf(target), code);
-        return false;
-    }
-    return true;
-}
-
-bool folderIdentity(const QString &path, quint64 &device, quint64 &inode, QString &why)
-{
-    struct stat info {};
-    if (::stat(native(folderOf(path)).constData(), &info) != 0) {
-        why = systemFailure(QStringLiteral("cannot look at"), folderOf(path), errno);
-        return false;
-    }
-    device = info.st_dev;
-    inode = info.st_ino;
-    return true;
+        linkError != ENOSYS)
+        return linkError;
+    return folder.rename(target, kept, true);
 }
 
 bool copyRecords(RecordStore &store, SaveFile &file, QString &why)
@@ -142,60 +77,249 @@ bool copyRecords(RecordStore &store, SaveFile &file, QString &why)
     return true;
 }
 
-// The identity of the file at path, its digest taken from what a save of ours recorded of it while
-// it is unchanged since, else read.
-std::optional<FileIdentity> knownIdentityAt(const QString &path)
+// The identity of the file called name, its digest taken from what a save of ours recorded of it
+// while it is unchanged since, else read.
+std::optional<FileIdentity> knownIdentityAt(const MasterFolder &folder, const QString &name)
 {
     struct stat info {};
-    if (::lstat(native(path).constData(), &info) == 0) {
+    if (folder.statAt(name, info)) {
         std::optional<FileIdentity> identity = statusFrom(info);
         if (const std::optional<QByteArray> digest = savedDigest(info); identity && digest) {
             identity->digest = *digest;
             return identity;
         }
     }
-    return identityAt(path);
+    return folder.identityAt(name);
 }
 
-void rememberSaved(const QString &target, const FileIdentity &made)
+void rememberSaved(const MasterFolder &folder, const QString &name, const FileIdentity &made)
 {
     struct stat info {};
-    const std::optional<FileIdentity> there =
-        ::lstat(native(target).constData(), &info) == 0 ? statusFrom(info) : std::nullopt;
+    const std::optional<FileIdentity> there = folder.statAt(name, info) ? statusFrom(info) : std::nullopt;
     if (there && there->sameStatus(made))
         rememberDigest(info, made.digest);
 }
 
-void note(VerifiedFiles &verified, const QString &path)
+// One save of the pair: the new files, the journal and the names, each taken by this save alone.
+class PairSave {
+public:
+    enum class Result { Saved, Failed, NameTaken };
+
+    PairSave(RecordStore &store, const MasterFolder &folder, const QString &widthName, const QByteArray &key)
+        : store_(store), folder_(folder), masterName_(folder.masterName()), widthName_(widthName), key_(key)
+    {
+    }
+
+    // Whether both files may be replaced, and what the journal records of the old ones.
+    bool look(QString &why)
+    {
+        if (!mayReplace(folder_, masterName_, oldMasterInfo_, masterExists_, why) ||
+            !mayReplace(folder_, widthName_, oldWidthInfo_, widthExists_, why))
+            return false;
+        // The old master's digest is taken while the new one is written.
+        oldMasterDigest_ = std::async(std::launch::async, [this]() -> std::optional<FileIdentity> {
+            return masterExists_ ? knownIdentityAt(folder_, masterName_) : std::nullopt;
+        });
+        return true;
+    }
+
+    // NameTaken: a name the journal showed was taken by someone else first; everything of this
+    // attempt is undone, and another suffix may do.
+    Result attempt(const std::vector<int> &widths, QString &why);
+    QString takenName() const { return folder_.pathOf(taken_); }
+
+private:
+    // A name taken: 0, or the system's error (EEXIST: someone else's name, noted).
+    bool took(int code, const QString &name, QString &why);
+    Result undo(Result result);
+    void noteNames();
+
+    RecordStore &store_;
+    const MasterFolder &folder_;
+    const QString masterName_;
+    const QString widthName_;
+    const QByteArray key_;
+    struct stat oldMasterInfo_ {};
+    struct stat oldWidthInfo_ {};
+    bool masterExists_ = false;
+    bool widthExists_ = false;
+    std::future<std::optional<FileIdentity>> oldMasterDigest_;
+    std::optional<std::optional<FileIdentity>> oldMaster_;
+    std::optional<std::optional<FileIdentity>> oldWidth_;
+
+    SaveJournal journal_;
+    QString journalName_;
+    FileIdentity journalIdentity_;
+    VerifiedFiles verified_;
+    QString taken_;
+};
+
+bool PairSave::took(int code, const QString &name, QString &why)
 {
-    struct stat info {};
-    if (::lstat(native(path).constData(), &info) == 0)
-        verified[path] = info;
+    if (code == 0)
+        return true;
+    if (code == EEXIST)
+        taken_ = name;
+    why = systemFailure(QStringLiteral("cannot take the name"), folder_.pathOf(name), code);
+    return false;
 }
 
 // Every name this save deals in, as it stands now: what the save itself put there or recorded a
 // moment ago, under the master's lock, and so not read again, whoever owns the master it replaces.
 // Taken only now, since every rename moves the change time of the file it replaces.
-void noteNames(VerifiedFiles &verified, const QString &masterTarget, const QString &widthTarget,
-               const QString &suffix)
+void PairSave::noteNames()
 {
-    for (const QString &target : {masterTarget, widthTarget}) {
-        for (const QString &path : {target, keptPath(target, suffix), madePath(target, suffix)})
-            note(verified, path);
+    for (const QString &target : {masterName_, widthName_}) {
+        for (const QString &name :
+             {target, keptName(target, journal_.suffix), madeName(target, journal_.suffix)}) {
+            struct stat info {};
+            if (folder_.statAt(name, info))
+                verified_[name] = info;
+        }
     }
 }
 
 // Puts the old pair back after a failure once the journal exists; what cannot be put back now is
-// left with the journal for the next open or save.
-void undo(const QString &journalFile, const FileIdentity &journalIdentity, const SaveJournal &journal,
-          const QString &masterTarget, const QString &widthTarget, VerifiedFiles &verified)
+// left with the journal for the next open or save, and then no other suffix is tried.
+PairSave::Result PairSave::undo(Result result)
 {
-    noteNames(verified, masterTarget, widthTarget, journal.suffix);
+    noteNames();
     QString why;
-    if (settleJournal(journalFile, journalIdentity, journal, false, masterTarget, widthTarget, &why,
-                      &verified) != Settled::Done)
-        qWarning("cannot put back the old pair of %s: %s", qPrintable(masterTarget), qPrintable(why));
+    if (settleJournal(folder_, journalName_, journalIdentity_, journal_, false, widthName_, &why,
+                      &verified_) == Settled::Done)
+        return result;
+    qWarning("cannot put back the old pair of %s: %s", qPrintable(folder_.masterPath()), qPrintable(why));
+    return Result::Failed;
 }
+
+PairSave::Result PairSave::attempt(const std::vector<int> &widths, QString &why)
+{
+    const QString masterShown = folder_.masterPath();
+    const QString suffix = platform::randomNameSuffix();
+    taken_.clear();
+    why.clear();
+    // Where a file cannot be made unnamed, it takes its name at once: that name may be taken too.
+    const auto notMade = [&](const SaveFile &file) {
+        why = why.isEmpty() ? file.errorString() : why;
+        taken_ = file.errorCode() == EEXIST ? file.name() : QString();
+        return taken_.isEmpty() ? Result::Failed : Result::NameTaken;
+    };
+    SaveFile master(folder_, madeName(masterName_, suffix), masterShown);
+    if (!master.create(masterExists_ ? &oldMasterInfo_ : nullptr) || !copyRecords(store_, master, why))
+        return notMade(master);
+    if (!reached(SaveStep::MasterWritten, why))
+        return Result::Failed;
+    if (!master.finish()) {
+        why = master.errorString();
+        return Result::Failed;
+    }
+    if (!reached(SaveStep::MasterSynced, why))
+        return Result::Failed;
+    const QByteArray widthText = widthFileText(widths);
+    SaveFile width(folder_, madeName(widthName_, suffix), folder_.pathOf(widthName_));
+    if (!width.create(widthExists_ ? &oldWidthInfo_ : nullptr) || !width.write(widthText) || !width.finish())
+        return notMade(width);
+    if (!reached(SaveStep::WidthSynced, why))
+        return Result::Failed;
+
+    journal_ = SaveJournal();
+    journal_.suffix = suffix;
+    journal_.masterName = QFile::encodeName(masterName_);
+    journal_.widthName = QFile::encodeName(widthName_);
+    journal_.folderDevice = folder_.device();
+    journal_.folderInode = folder_.inode();
+    // The files the save keeps, as they are now; the lock keeps other programs' saves from them.
+    if (!oldMaster_) {
+        oldMaster_ = oldMasterDigest_.get();
+        oldWidth_ = widthExists_ ? folder_.identityAt(widthName_) : std::nullopt;
+    }
+    journal_.oldMaster = *oldMaster_;
+    journal_.oldWidth = *oldWidth_;
+    if (masterExists_ != journal_.oldMaster.has_value() || widthExists_ != journal_.oldWidth.has_value()) {
+        why = systemFailure(QStringLiteral("cannot look at"), masterShown, EAGAIN);
+        return Result::Failed;
+    }
+    journal_.newMaster = *master.identity();
+    journal_.newWidth = *width.identity();
+    journalName_ = journalFileName(masterName_, suffix, false);
+    SaveFile journalWriter(folder_, journalName_, masterShown);
+    const QByteArray journalText = journal_.text(key_);
+    // Nobody else may write it: a recovery obeys no journal another user could have changed.
+    struct stat privateFile {};
+    privateFile.st_mode = S_IFREG | 0600;
+    privateFile.st_uid = ::geteuid();
+    privateFile.st_gid = ::getegid();
+    if (!journalWriter.create(&privateFile) || !journalWriter.write(journalText) || !journalWriter.finish() ||
+        !journalWriter.link())
+        return notMade(journalWriter);
+    // From here the journal answers for every name of the save, which it shows: each is taken
+    // before the save uses it, and one that someone else took first ends this attempt.
+    journalWriter.handOver();
+    master.handOver();
+    width.handOver();
+    journalIdentity_ = *journalWriter.identity();
+    const QString doneName = journalFileName(masterName_, suffix, true);
+    if (const int code = folder_.sync(); code != 0) {
+        why = systemFailure(QStringLiteral("cannot sync"), folder_.path(), code);
+        return undo(Result::Failed);
+    }
+    const auto link = [&](SaveFile &file) { return file.link() || took(file.errorCode(), file.name(), why); };
+    const bool taken =
+        reached(SaveStep::JournalWritten, why) && link(master) &&
+        (!masterExists_ || took(keep(folder_, masterName_, keptName(masterName_, suffix)),
+                                keptName(masterName_, suffix), why)) &&
+        reached(SaveStep::MasterKept, why) && link(width) &&
+        (!widthExists_ ||
+         took(keep(folder_, widthName_, keptName(widthName_, suffix)), keptName(widthName_, suffix), why)) &&
+        reached(SaveStep::WidthKept, why) && took(journalWriter.linkAs(doneName), doneName, why) &&
+        reached(SaveStep::NamesTaken, why);
+    if (!taken)
+        return undo(taken_.isEmpty() ? Result::Failed : Result::NameTaken);
+    if (!master.close() || !width.close() || !journalWriter.close()) {
+        why = !master.errorString().isEmpty()  ? master.errorString()
+              : !width.errorString().isEmpty() ? width.errorString()
+                                               : journalWriter.errorString();
+        return undo(Result::Failed);
+    }
+    const auto putInPlace = [&](const QString &made, const QString &target) {
+        const int code = folder_.rename(made, target);
+        if (code != 0)
+            why = systemFailure(QStringLiteral("cannot put the new file in place of"), folder_.pathOf(target),
+                                code);
+        return code == 0;
+    };
+    const auto synced = [&] {
+        const int code = folder_.sync();
+        if (code != 0)
+            why = systemFailure(QStringLiteral("cannot sync"), folder_.path(), code);
+        return code == 0;
+    };
+    const bool replaced = putInPlace(master.name(), masterName_) && reached(SaveStep::MasterReplaced, why) &&
+                          putInPlace(width.name(), widthName_) && reached(SaveStep::WidthReplaced, why) &&
+                          synced() && reached(SaveStep::FoldersSynced, why);
+    if (!replaced)
+        return undo(Result::Failed);
+    // The one removal after which the new pair holds: the journal is left under its done name alone.
+    if (const int code = folder_.unlink(journalName_); code != 0) {
+        why = systemFailure(QStringLiteral("cannot finish the save journal"), folder_.pathOf(journalName_),
+                            code);
+        return undo(Result::Failed);
+    }
+    if (folder_.sync() != 0 || !reached(SaveStep::JournalRemoved, why)) {
+        // The new pair is in place and stays: what is left goes with the next open or save.
+        return Result::Saved;
+    }
+    noteNames();
+    if (settleJournal(folder_, doneName, journalIdentity_, journal_, true, widthName_, &why, &verified_) !=
+        Settled::Done)
+        qWarning("%s", qPrintable(why));
+    rememberSaved(folder_, masterName_, journal_.newMaster);
+    reached(SaveStep::KeptRemoved, why);
+    return Result::Saved;
+}
+
+// How often a save chooses other names when someone else takes one of them first.
+constexpr int NameAttempts = 3;
 
 } // namespace
 
@@ -209,10 +333,17 @@ bool saveMasterFiles(RecordStore &store, const QString &masterPath, const std::v
 {
     if (busy != nullptr)
         *busy = false;
-    const std::optional<QString> followed = resolveMaster(masterPath);
-    if (!followed)
-        return failed(error, systemFailure(QStringLiteral("too many symbolic links in"), masterPath, ELOOP));
-    const QString masterTarget = *followed;
+    QString why;
+    const std::optional<MasterFolder> folder = MasterFolder::open(masterPath, &why);
+    return folder ? saveMasterFiles(store, *folder, widths, error, busy) : failed(error, why);
+}
+
+bool saveMasterFiles(RecordStore &store, const MasterFolder &folder, const std::vector<int> &widths,
+                     QString *error, bool *busy)
+{
+    if (busy != nullptr)
+        *busy = false;
+    const QString masterTarget = folder.masterPath();
     const MasterLock lock(masterTarget);
     if (lock.status() != MasterLock::Status::Held) {
         if (busy != nullptr)
@@ -220,114 +351,36 @@ bool saveMasterFiles(RecordStore &store, const QString &masterPath, const std::v
         return failed(error, lock.errorString());
     }
     // A pair beside a journal that proves nothing is replaced all the same: the journal stays.
-    if (const Recovery recovery = recoverInterruptedSaves(lock); recovery.status == Recovery::Status::Failed)
+    if (const Recovery recovery = recoverInterruptedSaves(folder, lock);
+        recovery.status == Recovery::Status::Failed)
         return failed(error, recovery.error);
     // The journal can answer only for files in the master's folder.
-    const std::optional<QString> widthInFolder = widthTargetOf(masterTarget);
-    if (!widthInFolder)
+    const std::optional<QString> widthName = folder.widthName();
+    if (!widthName)
         return failed(error, QStringLiteral(
                                  "「%1」はマスター「%2」のフォルダーの外を指すリンクのため、保存できません。")
                                  .arg(widthFilePath(masterTarget), masterTarget));
-    const QString widthTarget = *widthInFolder;
-
     QString why;
     const std::optional<QByteArray> key = saveJournalKey(true, &why);
     if (!key)
         return failed(error, why);
-    struct stat oldMasterInfo {};
-    struct stat oldWidthInfo {};
-    bool masterExists = false;
-    bool widthExists = false;
-    if (!mayReplace(masterTarget, oldMasterInfo, masterExists, why) ||
-        !mayReplace(widthTarget, oldWidthInfo, widthExists, why))
+    PairSave save(store, folder, *widthName, *key);
+    if (!save.look(why))
         return failed(error, why);
-    const QString suffix = freeSuffix(masterTarget, widthTarget);
-    // The old master's digest is taken while the new one is written.
-    std::future<std::optional<FileIdentity>> oldMaster =
-        std::async(std::launch::async, [masterTarget, masterExists]() -> std::optional<FileIdentity> {
-            return masterExists ? knownIdentityAt(masterTarget) : std::nullopt;
-        });
-
-    SaveFile master(madePath(masterTarget, suffix), masterTarget);
-    if (!master.create(masterExists ? &oldMasterInfo : nullptr) || !copyRecords(store, master, why))
-        return failed(error, why.isEmpty() ? master.errorString() : why);
-    if (!reached(SaveStep::MasterWritten, why))
-        return failed(error, why);
-    if (!master.finish())
-        return failed(error, master.errorString());
-    if (!reached(SaveStep::MasterSynced, why))
-        return failed(error, why);
-    const QByteArray widthText = widthFileText(widths);
-    SaveFile width(madePath(widthTarget, suffix), widthTarget);
-    if (!width.create(widthExists ? &oldWidthInfo : nullptr) || !width.write(widthText) || !width.finish())
-        return failed(error, width.errorString());
-    if (!reached(SaveStep::WidthSynced, why))
-        return failed(error, why);
-
-    SaveJournal journal;
-    journal.suffix = suffix;
-    journal.masterName = native(QFileInfo(masterTarget).fileName());
-    journal.widthName = native(QFileInfo(widthTarget).fileName());
-    if (!folderIdentity(masterTarget, journal.folderDevice, journal.folderInode, why))
-        return failed(error, why);
-    // The files the save keeps, as they are now; the lock keeps other programs' saves from them.
-    journal.oldMaster = oldMaster.get();
-    journal.oldWidth = widthExists ? identityAt(widthTarget) : std::nullopt;
-    if (masterExists != journal.oldMaster.has_value() || widthExists != journal.oldWidth.has_value())
-        return failed(error, systemFailure(QStringLiteral("cannot look at"), masterTarget, EAGAIN));
-    journal.newMaster = *master.identity();
-    journal.newWidth = *width.identity();
-    const QString journalFile = journalPath(masterTarget, suffix, false);
-    SaveFile journalWriter(journalFile, masterTarget);
-    const QByteArray journalText = journal.text(*key);
-    // Nobody else may write it: a recovery obeys no journal another user could have changed.
-    struct stat privateFile {};
-    privateFile.st_mode = S_IFREG | 0600;
-    privateFile.st_uid = ::geteuid();
-    privateFile.st_gid = ::getegid();
-    if (!journalWriter.create(&privateFile) || !journalWriter.write(journalText) || !journalWriter.finish() ||
-        !journalWriter.link())
-        return failed(error, journalWriter.errorString());
-    journalWriter.handOver();
-    master.handOver();
-    width.handOver();
-    const FileIdentity journalIdentity = *journalWriter.identity();
-    VerifiedFiles verified;
-
-    if (const int code = platform::syncFolder(folderOf(journalFile)); code != 0) {
-        undo(journalFile, journalIdentity, journal, masterTarget, widthTarget, verified);
-        return failed(error, systemFailure(QStringLiteral("cannot sync"), journalFile, code));
+    for (int attempt = 1;; ++attempt) {
+        switch (save.attempt(widths, why)) {
+        case PairSave::Result::Saved:
+            return true;
+        case PairSave::Result::Failed:
+            return failed(error, why);
+        case PairSave::Result::NameTaken:
+            if (attempt == NameAttempts)
+                return failed(error, QStringLiteral("「%1」を保存できませんでした。保存に使う名前「%2」を、"
+                                                    "保存の途中で他のファイルに先に使われたためです。")
+                                         .arg(masterTarget, save.takenName()));
+            break;
+        }
     }
-
-    const bool replaced = reached(SaveStep::JournalWritten, why) &&
-                          keep(masterTarget, masterExists, suffix, why) &&
-                          reached(SaveStep::MasterKept, why) && keep(widthTarget, widthExists, suffix, why) &&
-                          reached(SaveStep::WidthKept, why) && putInPlace(master, masterTarget, why) &&
-                          reached(SaveStep::MasterReplaced, why) && putInPlace(width, widthTarget, why) &&
-                          reached(SaveStep::WidthReplaced, why) && syncFolder(masterTarget, why) &&
-                          reached(SaveStep::FoldersSynced, why);
-    if (!replaced) {
-        undo(journalFile, journalIdentity, journal, masterTarget, widthTarget, verified);
-        return failed(error, why);
-    }
-    // The one rename after which the new pair holds.
-    const QString doneFile = journalPath(masterTarget, suffix, true);
-    if (!renameExclusively(journalFile, doneFile)) {
-        why = systemFailure(QStringLiteral("cannot finish the save journal"), journalFile, errno);
-        undo(journalFile, journalIdentity, journal, masterTarget, widthTarget, verified);
-        return failed(error, why);
-    }
-    if (platform::syncFolder(folderOf(doneFile)) != 0 || !reached(SaveStep::JournalRemoved, why)) {
-        // The new pair is in place and stays: what is left goes with the next open or save.
-        return true;
-    }
-    noteNames(verified, masterTarget, widthTarget, suffix);
-    if (settleJournal(doneFile, journalIdentity, journal, true, masterTarget, widthTarget, &why, &verified) !=
-        Settled::Done)
-        qWarning("%s", qPrintable(why));
-    rememberSaved(masterTarget, journal.newMaster);
-    reached(SaveStep::KeptRemoved, why);
-    return true;
 }
 
 } // namespace masters

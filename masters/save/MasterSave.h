@@ -5,6 +5,7 @@
 
 namespace masters {
 
+class MasterFolder;
 class RecordStore;
 
 // Writes the records of store as the master at masterPath and the widths as its width file beside
@@ -19,6 +20,10 @@ class RecordStore;
 // turn for the whole wait.
 bool saveMasterFiles(RecordStore &store, const QString &masterPath, const std::vector<int> &widths,
                      QString *error = nullptr, bool *busy = nullptr);
+// The same into the master of folder, resolved when it was opened: a link put at its name since is
+// not followed, and the save refuses to replace it.
+bool saveMasterFiles(RecordStore &store, const MasterFolder &folder, const std::vector<int> &widths,
+                     QString *error = nullptr, bool *busy = nullptr);
 
 // The points a save passes, in order.
 enum class SaveStep {
@@ -26,8 +31,9 @@ enum class SaveStep {
     MasterSynced,   // ... and synced
     WidthSynced,    // the new width file too
     JournalWritten, // from here a stop means the old pair is put back
-    MasterKept,     // the old master has a second name
+    MasterKept,     // the new master has its name and the old one a second name
     WidthKept,
+    NamesTaken, // every name the save goes on to use is its own
     MasterReplaced,
     WidthReplaced,
     FoldersSynced,

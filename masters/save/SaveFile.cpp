@@ -1,5 +1,6 @@
 #include "SaveFile.h"
 
+#include "masters/save/MasterFolder.h"
 #include "masters/save/TrailingDigest.h"
 #include "platform/FileErrorReason.h"
 
@@ -7,6 +8,7 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,8 +23,14 @@ QByteArray native(const QString &path)
 
 } // namespace
 
-SaveFile::SaveFile(const QString &name, const QString &shownAs)
-    : name_(name), shownAs_(shownAs.isEmpty() ? name : shownAs)
+SaveFile::SaveFile(const MasterFolder &folder, const QString &name, const QString &shownAs)
+    : folder_(folder), name_(name), shownAs_(shownAs.isEmpty() ? folder.pathOf(name) : shownAs)
+{
+}
+
+SaveFile::SaveFile(const QString &path)
+    : own_(std::make_unique<MasterFolder>(MasterFolder::openBeside(path))), folder_(*own_),
+      name_(QFileInfo(path).fileName()), shownAs_(path)
 {
 }
 
@@ -37,8 +45,9 @@ SaveFile::~SaveFile()
 
 bool SaveFile::fail(const QString &what, int code)
 {
-    platform::loggedFileErrorReason(what, name_, code);
+    platform::loggedFileErrorReason(what, folder_.pathOf(name_), code);
     error_ = platform::fileErrorReason(code, shownAs_);
+    code_ = code;
     discard();
     return false;
 }
@@ -47,12 +56,16 @@ bool SaveFile::create(const struct stat *like)
 {
     discard();
     error_.clear();
+    code_ = 0;
+    if (!folder_.isOpen())
+        return fail(QStringLiteral("cannot open the folder of"), folder_.openError());
 #ifdef O_TMPFILE
-    fd_ = ::open(native(QFileInfo(name_).path()).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    fd_ = ::openat(folder_.fd(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
 #endif
     if (fd_ < 0) {
         // No unnamed files here (a network file system, say): the name is taken now.
-        fd_ = ::open(native(name_).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        fd_ = ::openat(folder_.fd(), native(name_).constData(),
+                       O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd_ < 0)
             return fail(QStringLiteral("cannot create"), errno);
         named_ = true;
@@ -108,16 +121,39 @@ bool SaveFile::finish()
 
 bool SaveFile::link()
 {
+    code_ = 0;
     if (fd_ < 0 || !identity_)
         return fail(QStringLiteral("cannot name"), EBADF);
-    if (!named_) {
-        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd_);
-        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, native(name_).constData(), AT_SYMLINK_FOLLOW) != 0)
-            return fail(QStringLiteral("cannot name"), errno);
-        named_ = true;
+    if (named_)
+        return true;
+    if (const int code = folder_.linkFile(fd_, name_); code != 0) {
+        // Someone else's name: the save chooses others, this file stays the save's.
+        platform::loggedFileErrorReason(QStringLiteral("cannot name"), folder_.pathOf(name_), code);
+        error_ = platform::fileErrorReason(code, shownAs_);
+        code_ = code;
+        return false;
     }
-    // Closed only now: the new file's bytes reached the disk with its sync, and a failing close of a
-    // file on a network file system is seen here, before the file is put anywhere.
+    named_ = true;
+    return true;
+}
+
+int SaveFile::linkAs(const QString &name) const
+{
+    return fd_ < 0 ? EBADF : folder_.linkFile(fd_, name);
+}
+
+bool SaveFile::isStillOurs() const
+{
+    struct stat held {};
+    struct stat there {};
+    return fd_ >= 0 && ::fstat(fd_, &held) == 0 && folder_.statAt(name_, there) &&
+           held.st_dev == there.st_dev && held.st_ino == there.st_ino;
+}
+
+bool SaveFile::close()
+{
+    if (fd_ < 0)
+        return true;
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0)
@@ -129,33 +165,38 @@ void SaveFile::discard()
 {
     digest_.reset(); // it reads the file until it stops
     if (fd_ >= 0) {
-        struct stat held {};
-        struct stat there {};
         // A name of ours goes only while it is still the file made here.
-        if (named_ && ::fstat(fd_, &held) == 0 && ::lstat(native(name_).constData(), &there) == 0 &&
-            held.st_dev == there.st_dev && held.st_ino == there.st_ino)
-            ::unlink(native(name_).constData());
+        if (named_ && isStillOurs())
+            folder_.unlink(name_);
         ::close(fd_);
         fd_ = -1;
-    } else if (named_ && identity_ && isFile(name_, *identity_)) {
-        ::unlink(native(name_).constData());
+    } else if (named_ && identity_ && folder_.isFile(name_, *identity_)) {
+        folder_.unlink(name_);
     }
     named_ = false;
     identity_.reset();
 }
 
-bool mayReplace(const QString &target, struct stat &info, bool &exists, QString &why)
+bool mayReplace(const MasterFolder &folder, const QString &name, struct stat &info, bool &exists,
+                QString &why)
 {
-    exists = ::stat(native(target).constData(), &info) == 0;
+    const QString target = folder.pathOf(name);
+    exists = folder.statAt(name, info);
     if (!exists && errno != ENOENT) {
         why = platform::loggedFileErrorReason(QStringLiteral("cannot look at"), target, errno);
+        return false;
+    }
+    if (exists && S_ISLNK(info.st_mode)) {
+        why =
+            QStringLiteral("「%1」は開いた後で別のファイルを指すリンクに置き換えられたため、保存できません。")
+                .arg(target);
         return false;
     }
     if (exists && !S_ISREG(info.st_mode)) {
         why = QStringLiteral("「%1」は通常のファイルではないため、置き換えられません。").arg(target);
         return false;
     }
-    if (exists && ::access(native(target).constData(), W_OK) != 0) {
+    if (exists && ::faccessat(folder.fd(), QFile::encodeName(name).constData(), W_OK, 0) != 0) {
         why = platform::loggedFileErrorReason(QStringLiteral("cannot write"), target, errno);
         return false;
     }

@@ -10,17 +10,21 @@
 
 namespace masters {
 
+class MasterFolder;
 class TrailingDigest;
 
-// One new file of a save, written in the folder where its name will be. Where the file system allows
-// it the file has no name until it is complete and synced (a crash before then leaves nothing
-// behind); elsewhere it is created under its name at once. Either way the name is taken exclusively:
-// a file that is there already, whoever's it is, makes the save fail and stays as it was.
+// One new file of a save, written in the master's folder where its name will be. Where the file
+// system allows it the file has no name until the save takes its names (a crash before then leaves
+// nothing behind); elsewhere it is created under its name at once. Either way the name is taken
+// exclusively: a file that is there already, whoever's it is, stays as it was.
 class SaveFile {
 public:
-    // shownAs: the file the operator knows this one as (the master it will replace), named in the
-    // error instead of the hidden name; the log keeps both.
-    explicit SaveFile(const QString &name, const QString &shownAs = QString());
+    // name: bare, in folder, which must outlive this. shownAs: the file the operator knows this one
+    // as (the master it will replace), named in the error instead of the hidden name; the log keeps
+    // both.
+    SaveFile(const MasterFolder &folder, const QString &name, const QString &shownAs = QString());
+    // A file at path, in its folder as named.
+    explicit SaveFile(const QString &path);
     ~SaveFile(); // discards the file unless it was handed over
     SaveFile(const SaveFile &) = delete;
     SaveFile &operator=(const SaveFile &) = delete;
@@ -34,30 +38,45 @@ public:
     bool finish();
     // From here the journal that names the file answers for it: it is no longer removed with this.
     void handOver() { handedOver_ = true; }
-    // Gives the finished file its name.
+    // Gives the finished file its name; EEXIST in errorCode() when the name is someone else's. The
+    // file stays open, and stays the save's: a failure does not discard it.
     bool link();
+    // Another name of the same file, as link() takes it; 0 or the system's error.
+    int linkAs(const QString &name) const;
+    // Closes the named file; a close that fails (as on a network file system) is reported here,
+    // before the file is put anywhere.
+    bool close();
     // Removes the file: the unnamed one is dropped, the named one unlinked while it is still ours.
     void discard();
 
-    QString path() const { return name_; }
+    QString name() const { return name_; }
+    int errorCode() const { return code_; }
     const std::optional<FileIdentity> &identity() const { return identity_; }
     QString errorString() const { return error_; }
 
 private:
     bool fail(const QString &what, int code);
 
+    bool isStillOurs() const;
+
+    std::unique_ptr<MasterFolder> own_;
+    const MasterFolder &folder_;
     QString name_;
     QString shownAs_;
     int fd_ = -1;
     bool named_ = false;
+    int code_ = 0;
     bool handedOver_ = false;
     std::optional<FileIdentity> identity_;
     std::unique_ptr<TrailingDigest> digest_;
     QString error_;
 };
 
-// Whether the file at target may be replaced: missing, or a plain file that is not read-only (no
-// write permission for us or no write bit at all). Its status goes to info; false (why says why) else.
-bool mayReplace(const QString &target, struct stat &info, bool &exists, QString &why);
+// Whether the file called name in folder may be replaced: missing, or a plain file that is not
+// read-only (no write permission for us or no write bit at all). Its status goes to info; false (why
+// says why) else. A link there is no file of the save's: it was put there since the master was
+// opened.
+bool mayReplace(const MasterFolder &folder, const QString &name, struct stat &info, bool &exists,
+                QString &why);
 
 } // namespace masters

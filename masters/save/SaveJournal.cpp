@@ -259,7 +259,12 @@ std::optional<FileIdentity> identityAt(const QString &path)
 
 std::optional<QByteArray> readOwnFile(const QString &path, qint64 limit, int *openFd)
 {
-    const int fd = ::open(native(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    return readOwnFileAt(AT_FDCWD, native(path), limit, openFd);
+}
+
+std::optional<QByteArray> readOwnFileAt(int folder, const QByteArray &name, qint64 limit, int *openFd)
+{
+    const int fd = ::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
     std::optional<QByteArray> read;
@@ -413,29 +418,24 @@ QString madePath(const QString &target, const QString &suffix)
     return markedPath(target, QStringLiteral("new-") + suffix);
 }
 
+QString keptName(const QString &name, const QString &suffix)
+{
+    return stemOf(name) + QStringLiteral("old-") + suffix;
+}
+
+QString madeName(const QString &name, const QString &suffix)
+{
+    return stemOf(name) + QStringLiteral("new-") + suffix;
+}
+
+QString journalFileName(const QString &masterName, const QString &suffix, bool done)
+{
+    return stemOf(masterName) + (done ? QStringLiteral("done-") : QStringLiteral("save-")) + suffix;
+}
+
 QString lockPath(const QString &masterTarget)
 {
     return markedPath(masterTarget, QStringLiteral("lock"));
-}
-
-QString freeSuffix(const QString &masterTarget, const QString &widthTarget)
-{
-    // A folder that cannot be looked into makes the save fail when it creates its first file.
-    QString suffix;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        suffix = platform::randomNameSuffix();
-        bool free = true;
-        for (const QString &path :
-             {journalPath(masterTarget, suffix, false), journalPath(masterTarget, suffix, true),
-              keptPath(masterTarget, suffix), madePath(masterTarget, suffix), keptPath(widthTarget, suffix),
-              madePath(widthTarget, suffix)}) {
-            struct stat info {};
-            free = free && ::lstat(native(path).constData(), &info) != 0 && errno == ENOENT;
-        }
-        if (free)
-            break;
-    }
-    return suffix;
 }
 
 bool isFirstJournal(const QByteArray &text)

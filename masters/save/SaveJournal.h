@@ -13,10 +13,12 @@ struct stat;
 // operator's file and no other master can have them: for the master "ITEM" (and likewise for its
 // width file) ".ITEM.harbrook-new-Ab12Cd" is the new file, ".ITEM.harbrook-old-Ab12Cd" the second
 // name of the old one, ".ITEM.harbrook-save-Ab12Cd" the journal while the old pair holds and
-// ".ITEM.harbrook-done-Ab12Cd" once the new pair does; ".ITEM.harbrook-lock" is the lock file every
-// program that saves or opens the master takes turns on. Where that would pass the longest name a
-// folder takes, the master's name in them is cut short at a whole character and followed by a digest
-// of the whole name, so that each still belongs to that master alone.
+// ".ITEM.harbrook-done-Ab12Cd" once the new pair does (a save takes that name at the start as a
+// second name of its journal, and the new pair holds once the first name is gone);
+// ".ITEM.harbrook-lock" is the lock file every program that saves or opens the master takes turns
+// on. Where that would pass the longest name a folder takes, the master's name in them is cut short
+// at a whole character and followed by a digest of the whole name, so that each still belongs to
+// that master alone.
 //
 // The journal names the master and its width file by their bare names in the master's folder, where
 // it lies itself, and says for each of the two files what identifies the old file the save keeps and
@@ -57,6 +59,8 @@ bool isFile(const QString &path, const FileIdentity &identity);
 // bytes, read without following a link or waiting on a pipe; fd, when given, is left open on it for
 // the caller to close. Nothing for anything else: only such a file can be trusted to be our own.
 std::optional<QByteArray> readOwnFile(const QString &path, qint64 limit, int *fd = nullptr);
+// The same for the entry name of the open folder.
+std::optional<QByteArray> readOwnFileAt(int folder, const QByteArray &name, qint64 limit, int *fd = nullptr);
 
 struct SaveJournal {
     QString suffix; // of every name of the save
@@ -101,10 +105,12 @@ std::optional<JournalName> journalName(const QString &fileName, const QString &m
 // The second name of the old target, and the name of the new one, of the save with suffix.
 QString keptPath(const QString &target, const QString &suffix);
 QString madePath(const QString &target, const QString &suffix);
+// The same names bare, for the file called name and the master called masterName in their folder.
+QString keptName(const QString &name, const QString &suffix);
+QString madeName(const QString &name, const QString &suffix);
+QString journalFileName(const QString &masterName, const QString &suffix, bool done);
 // The master's lock file.
 QString lockPath(const QString &masterTarget);
-// A suffix no file beside either target has yet.
-QString freeSuffix(const QString &masterTarget, const QString &widthTarget);
 
 // The journal that saves before this one kept, "<master>.saving": whether text is one. Such a
 // journal names its files by name only and proves nothing, so it is never acted on.

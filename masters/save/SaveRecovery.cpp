@@ -2,6 +2,7 @@
 
 #include "masters/file/MasterFields.h"
 #include "masters/file/WidthFile.h"
+#include "masters/save/MasterFolder.h"
 #include "masters/save/MasterLock.h"
 #include "masters/save/SaveJournalKey.h"
 #include "platform/AtomicFile.h"
@@ -29,28 +30,11 @@ void stepDone()
         stepHook();
 }
 
-QByteArray native(const QString &path)
-{
-    return QFile::encodeName(path);
-}
-
 bool failed(QString *error, const QString &what, const QString &path, int code)
 {
     if (error != nullptr)
         *error = platform::loggedFileErrorReason(what, path, code);
     return false;
-}
-
-QString folderOf(const QString &path)
-{
-    return QFileInfo(path).path();
-}
-
-bool isFolder(const QString &path, quint64 device, quint64 inode)
-{
-    struct stat info {};
-    return ::stat(native(path).constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_dev == device &&
-           info.st_ino == inode;
 }
 
 // What stands at a name the journal gives, against what the journal says may stand there.
@@ -63,51 +47,46 @@ bool sameStatus(const struct stat &a, const struct stat &b)
            a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
-// Whether the file at path is the one identity describes, its content read again only when its
+// Whether the file called name is the one identity describes, its content read again only when its
 // status moved since it was verified.
-bool isStill(const QString &path, const FileIdentity &identity, const VerifiedFiles &verified)
+bool isStill(const MasterFolder &folder, const QString &name, const FileIdentity &identity,
+             const VerifiedFiles &verified)
 {
     struct stat now {};
-    const auto seen = verified.find(path);
-    if (seen != verified.end() && ::lstat(native(path).constData(), &now) == 0 &&
-        sameStatus(seen->second, now))
+    const auto seen = verified.find(name);
+    if (seen != verified.end() && folder.statAt(name, now) && sameStatus(seen->second, now))
         return true;
-    return isFile(path, identity);
+    return folder.isFile(name, identity);
 }
 
-// Only a plain file of the user running the program is ever one of a save's: anything else, or a
-// file whose status or content differs from what the save recorded, is Other.
-State stateOf(const QString &path, const std::optional<FileIdentity> &old, const FileIdentity *made,
-              VerifiedFiles &verified)
+// A plain file whose status and whole content are what the save recorded, owner
+// included, is the save's, whoever owns it: the journal that says so is the
+// operator's own, and the save replaced a colleague's master with the
+// colleague's leave. Anything else is Other.
+State stateOf(const MasterFolder &folder, const QString &name, const std::optional<FileIdentity> &old,
+              const FileIdentity *made, VerifiedFiles &verified)
 {
     struct stat info {};
-    if (::lstat(native(path).constData(), &info) != 0)
+    if (!folder.statAt(name, info))
         return errno == ENOENT ? State::Absent : State::Other;
     const std::optional<FileIdentity> status = statusFrom(info);
     if (!status)
-        return State::Other;
-    // Verified before, or named by this very save, and unchanged since: not read again. A save goes
-    // on to settle its own names even where the files are another user's, as the master it replaces
-    // may be.
-    if (const auto seen = verified.find(path); seen != verified.end() && sameStatus(seen->second, info)) {
-        if (old && status->sameStatus(*old))
-            return State::Old;
-        if (made != nullptr && status->sameStatus(*made))
-            return State::New;
-    }
-    if (status->owner != ::geteuid())
         return State::Other;
     // The content is read only for a file whose status is one the journal names.
     const bool mayBeOld = old && status->sameStatus(*old);
     const bool mayBeNew = made != nullptr && status->sameStatus(*made);
     if (!mayBeOld && !mayBeNew)
         return State::Other;
-    const std::optional<FileIdentity> there = identityAt(path);
+    // Verified before, or named by this very save, and unchanged since: not read
+    // again.
+    if (const auto seen = verified.find(name); seen != verified.end() && sameStatus(seen->second, info))
+        return mayBeOld ? State::Old : State::New;
+    const std::optional<FileIdentity> there = folder.identityAt(name);
     const State state = there && mayBeOld && *there == *old    ? State::Old
                         : there && mayBeNew && *there == *made ? State::New
                                                                : State::Other;
     if (state != State::Other)
-        verified[path] = info;
+        verified[name] = info;
     return state;
 }
 
@@ -118,19 +97,19 @@ struct Step {
     FileIdentity is;
 };
 
-// The steps that settle one of the two files, or false when what is on disk is not what the
-// journal describes.
-bool plan(const QString &target, const QString &suffix, const std::optional<FileIdentity> &old,
-          const FileIdentity &made, bool done, std::vector<Step> &steps, VerifiedFiles &verified)
+// The steps that settle one of the two files, or false when the old file cannot be put back, as
+// what is on disk is not what the journal describes. A file at one of the save's own names that is
+// not the save's stays where it is.
+bool plan(const MasterFolder &folder, const QString &target, const QString &suffix,
+          const std::optional<FileIdentity> &old, const FileIdentity &made, bool done,
+          std::vector<Step> &steps, VerifiedFiles &verified)
 {
-    const QString kept = keptPath(target, suffix);
-    const QString fresh = madePath(target, suffix);
+    const QString kept = keptName(target, suffix);
+    const QString fresh = madeName(target, suffix);
     // Once the new pair holds, what stands at the target does not matter.
-    const State atTarget = done ? State::Absent : stateOf(target, old, &made, verified);
-    const State atKept = stateOf(kept, old, nullptr, verified);
-    const State atFresh = stateOf(fresh, std::nullopt, &made, verified);
-    if (atKept == State::Other || atFresh == State::Other)
-        return false;
+    const State atTarget = done ? State::Absent : stateOf(folder, target, old, &made, verified);
+    const State atKept = stateOf(folder, kept, old, nullptr, verified);
+    const State atFresh = stateOf(folder, fresh, std::nullopt, &made, verified);
     if (done) {
         // The new pair holds: only the save's own second names go, whatever became of the targets.
         if (atKept == State::Old)
@@ -159,10 +138,10 @@ struct JournalFile {
 };
 
 // A journal file that may be ours (see readOwnFile), with what identifies it.
-std::optional<JournalFile> readJournal(const QString &path)
+std::optional<JournalFile> readJournal(const MasterFolder &folder, const QString &name)
 {
     int fd = -1;
-    const std::optional<QByteArray> text = readOwnFile(path, JournalLimit, &fd);
+    const std::optional<QByteArray> text = folder.readOwnFile(name, JournalLimit, &fd);
     if (!text)
         return std::nullopt;
     std::optional<JournalFile> read;
@@ -174,14 +153,14 @@ std::optional<JournalFile> readJournal(const QString &path)
 
 // The plain files at the second names the save with suffix gives the old pair. Only named to the
 // operator: without the key nothing proves what they hold.
-void noteKeptFiles(Recovery &recovery, const QString &masterTarget, const std::optional<QString> &widthTarget,
+void noteKeptFiles(Recovery &recovery, const MasterFolder &folder, const std::optional<QString> &widthName,
                    const QString &suffix)
 {
-    for (const QString &target : {masterTarget, widthTarget.value_or(QString())}) {
+    for (const QString &name : {folder.masterName(), widthName.value_or(QString())}) {
         struct stat info {};
-        const QString kept = target.isEmpty() ? QString() : keptPath(target, suffix);
-        if (!kept.isEmpty() && ::lstat(native(kept).constData(), &info) == 0 && S_ISREG(info.st_mode))
-            recovery.keptFiles.emplace_back(kept, QFileInfo(target).fileName());
+        const QString kept = name.isEmpty() ? QString() : keptName(name, suffix);
+        if (!kept.isEmpty() && folder.statAt(kept, info) && S_ISREG(info.st_mode))
+            recovery.keptFiles.emplace_back(folder.pathOf(kept), name);
     }
 }
 
@@ -189,6 +168,31 @@ QString journalsText(const QStringList &journals)
 {
     return QStringLiteral("途中で止まった保存の記録は次のファイルに残っています。\r\n") +
            journals.join(QStringLiteral("\r\n"));
+}
+
+bool sameInode(const MasterFolder &folder, const QString &a, const QString &b)
+{
+    struct stat first {};
+    struct stat second {};
+    return folder.statAt(a, first) && folder.statAt(b, second) && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+// The users whose files the journals left alone are, when every one is a plain file of another
+// user's: their saves stopped partway, and only their own next open can settle them.
+QStringList otherUsersOf(const QStringList &journals)
+{
+    QStringList users;
+    for (const QString &journal : journals) {
+        struct stat info {};
+        if (::lstat(QFile::encodeName(journal).constData(), &info) != 0 || !S_ISREG(info.st_mode) ||
+            info.st_uid == ::geteuid())
+            return {};
+        const QString user = platform::userName(info.st_uid);
+        if (!users.contains(user))
+            users << user;
+    }
+    return users;
 }
 
 } // namespace
@@ -222,6 +226,13 @@ QString Recovery::refusalText(bool saving) const
         }
         return text + QStringLiteral("\r\n") + journalsText(leftAlone);
     }
+    case Status::OthersSave:
+        return path +
+               QStringLiteral("\r\nは利用者「%1」の保存が途中で止まったため、開けません。"
+                              "\r\n「%1」が次にこのマスターを開くと、保存の前の状態に戻ります。"
+                              "途中で止まった保存の記録は次のファイルに残っています。\r\n")
+                   .arg(otherUsersOf(leftAlone).join(QStringLiteral("」「"))) +
+               leftAlone.join(QStringLiteral("\r\n"));
     case Status::Done:
     case Status::Failed:
         break;
@@ -233,6 +244,11 @@ QString Recovery::leftAloneText() const
 {
     if (leftAlone.isEmpty())
         return {};
+    if (const QStringList otherUsers = otherUsersOf(leftAlone); !otherUsers.isEmpty())
+        return leftAlone.join(QStringLiteral("\r\n")) +
+               QStringLiteral("\r\nは利用者「%1」の途中で止まった保存の記録のため、そのまま残しました。"
+                              "「%1」が次にこのマスターを開くと、その保存の前か後の状態にそろえられます。")
+                   .arg(otherUsers.join(QStringLiteral("」「")));
     const QString why =
         missingKey.isEmpty()
             ? QStringLiteral("この利用者の保存のものと確かめられないため")
@@ -241,54 +257,62 @@ QString Recovery::leftAloneText() const
            QStringLiteral("、使わずにそのまま残しました。");
 }
 
-Settled settleJournal(const QString &journalFile, const FileIdentity &journalIdentity,
-                      const SaveJournal &journal, bool done, const QString &masterTarget,
-                      const QString &widthTarget, QString *error, VerifiedFiles *known)
+Settled settleJournal(const MasterFolder &folder, const QString &journalName,
+                      const FileIdentity &journalIdentity, const SaveJournal &journal, bool done,
+                      const QString &widthName, QString *error, VerifiedFiles *known)
 {
     // The journal speaks of this master and this width file, both in the folder where it lies, or of
     // nothing.
-    if (!isFolder(folderOf(masterTarget), journal.folderDevice, journal.folderInode) ||
-        journal.masterName != native(QFileInfo(masterTarget).fileName()) ||
-        journal.widthName != native(QFileInfo(widthTarget).fileName()) ||
-        folderOf(widthTarget) != folderOf(masterTarget) || folderOf(journalFile) != folderOf(masterTarget))
+    if (journal.folderDevice != folder.device() || journal.folderInode != folder.inode() ||
+        journal.masterName != QFile::encodeName(folder.masterName()) ||
+        journal.widthName != QFile::encodeName(widthName))
         return Settled::NotProved;
     std::vector<Step> steps;
     VerifiedFiles none;
     VerifiedFiles &verified = known != nullptr ? *known : none;
-    if (!plan(masterTarget, journal.suffix, journal.oldMaster, journal.newMaster, done, steps, verified) ||
-        !plan(widthTarget, journal.suffix, journal.oldWidth, journal.newWidth, done, steps, verified))
+    if (!plan(folder, folder.masterName(), journal.suffix, journal.oldMaster, journal.newMaster, done, steps,
+              verified) ||
+        !plan(folder, widthName, journal.suffix, journal.oldWidth, journal.newWidth, done, steps, verified))
         return Settled::NotProved;
-    const auto fail = [&](const QString &what, const QString &path, int code) {
-        failed(error, what, path, code);
+    const auto fail = [&](const QString &what, const QString &name, int code) {
+        failed(error, what, folder.pathOf(name), code);
         return Settled::Failed;
     };
     for (const Step &step : steps) {
         // Looked at again right before: nothing is renamed or removed that is not the journal's file.
-        if (!isStill(step.from, step.is, verified))
+        if (!isStill(folder, step.from, step.is, verified))
             return fail(QStringLiteral("changed while it was put back:"), step.from, EAGAIN);
         if (step.kind == Step::Kind::PutBack) {
-            if (::rename(native(step.from).constData(), native(step.to).constData()) != 0)
-                return fail(QStringLiteral("cannot put back"), step.to, errno);
-        } else if (::unlink(native(step.from).constData()) != 0 && errno != ENOENT) {
-            return fail(QStringLiteral("cannot remove"), step.from, errno);
+            if (const int code = folder.rename(step.from, step.to); code != 0)
+                return fail(QStringLiteral("cannot put back"), step.to, code);
+        } else if (const int code = folder.unlink(step.from); code != 0) {
+            return fail(QStringLiteral("cannot remove"), step.from, code);
         }
         stepDone();
     }
-    if (const int code = platform::syncFolder(folderOf(masterTarget)); code != 0)
-        return fail(QStringLiteral("cannot sync"), folderOf(masterTarget), code);
-    if (isFile(journalFile, journalIdentity) && ::unlink(native(journalFile).constData()) != 0 &&
-        errno != ENOENT)
-        return fail(QStringLiteral("cannot remove"), journalFile, errno);
+    if (const int code = folder.sync(); code != 0)
+        return fail(QStringLiteral("cannot sync"), folder.path(), code);
+    // A save holds its done name as a second name of the journal until the new pair holds.
+    const QString doneName = journalFileName(folder.masterName(), journal.suffix, true);
+    if (!done && folder.isFile(doneName, journalIdentity)) {
+        if (const int code = folder.unlink(doneName); code != 0)
+            return fail(QStringLiteral("cannot remove"), doneName, code);
+        stepDone();
+    }
+    if (folder.isFile(journalName, journalIdentity)) {
+        if (const int code = folder.unlink(journalName); code != 0)
+            return fail(QStringLiteral("cannot remove"), journalName, code);
+    }
     stepDone();
-    if (const int code = platform::syncFolder(folderOf(journalFile)); code != 0)
-        return fail(QStringLiteral("cannot sync"), journalFile, code);
+    if (const int code = folder.sync(); code != 0)
+        return fail(QStringLiteral("cannot sync"), folder.path(), code);
     return Settled::Done;
 }
 
 bool pairFits(const QString &masterTarget, const QString &widthTarget)
 {
     struct stat info {};
-    if (::lstat(native(widthTarget).constData(), &info) != 0 && errno == ENOENT)
+    if (::lstat(QFile::encodeName(widthTarget).constData(), &info) != 0 && errno == ENOENT)
         return false;
     const WidthFileRead widths = readWidthFileAt(widthTarget);
     QFile master(masterTarget);
@@ -309,8 +333,20 @@ bool pairFits(const QString &masterTarget, const QString &widthTarget)
 
 Recovery recoverInterruptedSaves(const MasterLock &lock)
 {
+    QString error;
+    if (const std::optional<MasterFolder> folder = MasterFolder::open(lock.target(), &error))
+        return recoverInterruptedSaves(*folder, lock);
+    if (lock.status() == MasterLock::Status::Busy)
+        return Recovery{Recovery::Status::Busy, lock.target(), lock.errorString(), {}};
+    return Recovery{Recovery::Status::Failed,
+                    lock.target(),
+                    lock.status() == MasterLock::Status::Failed ? lock.errorString() : error,
+                    {}};
+}
+
+Recovery recoverInterruptedSaves(const MasterFolder &folder, const MasterLock &lock)
+{
     Recovery recovery;
-    const QString masterTarget = resolveMaster(lock.target()).value_or(lock.target());
     switch (lock.status()) {
     case MasterLock::Status::Held:
     case MasterLock::Status::NoLockFile:
@@ -320,21 +356,22 @@ Recovery recoverInterruptedSaves(const MasterLock &lock)
     case MasterLock::Status::Failed:
         return Recovery{Recovery::Status::Failed, lock.target(), lock.errorString(), {}};
     }
+    const QString masterTarget = folder.masterPath();
     // A width file out of the master's folder is read with the master, but no journal names it.
-    const std::optional<QString> widthTarget = widthTargetOf(masterTarget);
+    const std::optional<QString> widthName = folder.widthName();
     const QString widthRead =
         platform::AtomicFile::followLinks(widthFilePath(masterTarget)).value_or(widthFilePath(masterTarget));
-    const QFileInfo master(masterTarget);
-    const QDir folder(master.path());
     // Read at the first journal; no key, no journal of ours: all of them are left alone.
     std::optional<QByteArray> key;
-    for (const QString &entry : folder.entryList(
-             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
-        const std::optional<JournalName> name = journalName(entry, master.fileName());
+    for (const QString &entry : folder.entries()) {
+        const std::optional<JournalName> name = journalName(entry, folder.masterName());
         if (!name)
             continue;
-        const QString path = folder.filePath(entry);
-        const std::optional<JournalFile> file = readJournal(path);
+        // A done name that is a second name of the save's journal is that save's, settled with it.
+        if (const QString saving = journalFileName(folder.masterName(), name->suffix, false);
+            name->done && sameInode(folder, entry, saving))
+            continue;
+        const std::optional<JournalFile> file = readJournal(folder, entry);
         if (!key) {
             bool missing = false;
             key = saveJournalKey(false, nullptr, &missing).value_or(QByteArray());
@@ -342,27 +379,30 @@ Recovery recoverInterruptedSaves(const MasterLock &lock)
                 recovery.missingKey = saveJournalKeyPath();
         }
         const std::optional<SaveJournal> journal = file ? SaveJournal::parse(file->text, *key) : std::nullopt;
-        const Settled settled = journal && journal->suffix == name->suffix && widthTarget
-                                    ? settleJournal(path, file->identity, *journal, name->done, masterTarget,
-                                                    *widthTarget, &recovery.error)
+        const Settled settled = journal && journal->suffix == name->suffix && widthName
+                                    ? settleJournal(folder, entry, file->identity, *journal, name->done,
+                                                    *widthName, &recovery.error)
                                     : Settled::NotProved;
         if (settled == Settled::Failed) {
             recovery.status = Recovery::Status::Failed;
-            recovery.path = path;
+            recovery.path = folder.pathOf(entry);
             return recovery;
         }
         if (settled == Settled::NotProved) {
-            recovery.leftAlone << path;
+            recovery.leftAlone << folder.pathOf(entry);
             if (!recovery.missingKey.isEmpty())
-                noteKeptFiles(recovery, masterTarget, widthTarget, name->suffix);
+                noteKeptFiles(recovery, folder, widthName, name->suffix);
         }
     }
     // What saves before these journals left proves nothing either.
-    const QString first = firstJournalPath(masterTarget);
-    if (const std::optional<JournalFile> file = readJournal(first); file && isFirstJournal(file->text))
-        recovery.leftAlone << first;
+    const QString first = QFileInfo(firstJournalPath(masterTarget)).fileName();
+    if (const std::optional<JournalFile> file = readJournal(folder, first);
+        file && isFirstJournal(file->text)) {
+        recovery.leftAlone << folder.pathOf(first);
+    }
     if (!recovery.leftAlone.isEmpty() && !pairFits(masterTarget, widthRead)) {
-        recovery.status = Recovery::Status::Refused;
+        recovery.status = otherUsersOf(recovery.leftAlone).isEmpty() ? Recovery::Status::Refused
+                                                                     : Recovery::Status::OthersSave;
         recovery.path = lock.target();
     }
     return recovery;
@@ -370,11 +410,11 @@ Recovery recoverInterruptedSaves(const MasterLock &lock)
 
 Recovery recoverInterruptedSave(const QString &masterPath)
 {
-    const std::optional<QString> masterTarget = resolveMaster(masterPath);
-    if (!masterTarget)
-        return {}; // nothing was saved there: the links go round
-    const MasterLock lock(*masterTarget);
-    return recoverInterruptedSaves(lock);
+    const std::optional<MasterFolder> folder = MasterFolder::open(masterPath);
+    if (!folder)
+        return {}; // nothing was saved there: the links go round, or there is no folder
+    const MasterLock lock(folder->masterPath());
+    return recoverInterruptedSaves(*folder, lock);
 }
 
 } // namespace masters

@@ -557,16 +557,13 @@ TEST_F(SaveProofTest, ASaveOverAnotherUsersMasterLeavesNothingBehind)
             EXPECT_TRUE(saved);
             expectNewPair();
         }
-        // Stopped after the journal said done, the rest is the next open's: one that may remove only
-        // this user's files leaves the other user's old pair under its second names, and says so.
+        // Stopped after the journal said done, the rest is the next open's, which removes the other
+        // user's old pair from under its second names too: the journal that recorded them is ours.
         if (step == static_cast<int>(SaveStep::JournalRemoved) + 1) {
             const masters::Recovery recovery = masters::recoverInterruptedSave(master);
             EXPECT_TRUE(recovery.ok());
-            ASSERT_EQ(recovery.leftAlone.size(), 1);
-            EXPECT_TRUE(recovery.leftAlone[0].contains(QStringLiteral(".harbrook-done-")));
+            EXPECT_TRUE(recovery.leftAlone.isEmpty());
             expectNewPair();
-            EXPECT_EQ(files().size(), 5); // the pair, the two old files and the journal
-            continue;
         }
         EXPECT_EQ(files(), (QStringList{"master.dat", "master.fld"}));
     }
