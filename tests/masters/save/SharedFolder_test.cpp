@@ -479,4 +479,84 @@ TEST_F(SharedFolderTest, AnotherUsersFileInAStickyFolderIsRefusedBeforeTheSaveTa
     }
 }
 
+// The colleague's side of a race: told through one pipe, it puts a file of its own in place of the
+// master, and answers through the other.
+int toColleague = -1;
+int fromColleague = -1;
+bool swapAtJournal(SaveStep step)
+{
+    char done = 0;
+    return step != SaveStep::JournalWritten ||
+           (::write(toColleague, "s", 1) == 1 && ::read(fromColleague, &done, 1) == 1);
+}
+
+QString logged;
+void keepLog(QtMsgType, const QMessageLogContext &, const QString &text)
+{
+    logged += text + u'\n';
+}
+
+// A master that becomes the colleague's after the check, in the colleague's sticky folder: the save
+// fails when it puts the new master in place, and what its undo cannot remove, the log names.
+TEST_F(SharedFolderTest, AKeptNameLeftByARaceIsLogged)
+{
+    const QString folder = casePath("m");
+    shareFolder(01777);
+    ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), Stranger, Stranger), 0);
+    for (const QString &file : {master, widthFile}) {
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0666), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(file).constData(), Operator, Operator), 0);
+    }
+    int ask[2] = {-1, -1};
+    int answer[2] = {-1, -1};
+    ASSERT_EQ(::pipe(ask), 0);
+    ASSERT_EQ(::pipe(answer), 0);
+    const pid_t colleague = ::fork();
+    if (colleague == 0) {
+        ::close(ask[1]);
+        ::close(answer[0]);
+        char go = 0;
+        if (::setgroups(0, nullptr) != 0 || ::setgid(Stranger) != 0 || ::setuid(Stranger) != 0 ||
+            ::read(ask[0], &go, 1) != 1)
+            ::_exit(2);
+        const QString theirs = folder + QStringLiteral("/theirs.dat");
+        const bool swapped =
+            writeFile(theirs, "theirs\n") && ::chmod(QFile::encodeName(theirs).constData(), 0666) == 0 &&
+            ::rename(QFile::encodeName(theirs).constData(), QFile::encodeName(master).constData()) == 0;
+        ::_exit(swapped && ::write(answer[1], "d", 1) == 1 ? 0 : 1);
+    }
+    ::close(ask[0]);
+    ::close(answer[1]);
+    toColleague = ask[1];
+    fromColleague = answer[0];
+    masters::RecordStore store;
+    ASSERT_TRUE(store.create(casePath("work.tmp"), 14) && store.copyIn(casePath("new.src")));
+
+    const ChildResult saved = asUser(Operator, [&](int pipe) {
+        qInstallMessageHandler(keepLog);
+        masters::setSaveStepHook(swapAtJournal);
+        QString why;
+        const bool done = masters::saveMasterFiles(store, master, NewWidths, &why);
+        send(pipe, logged);
+        return done;
+    });
+    ::close(ask[1]);
+    ::close(answer[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(colleague, &status, 0), colleague);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(saved.code, 1);
+    // The colleague's master is as the colleague made it.
+    EXPECT_EQ(readFile(master), QByteArray("theirs\n"));
+    EXPECT_TRUE(ownedByStranger(master));
+    EXPECT_EQ(readFile(widthFile), QByteArray("8,10\r\n"));
+    // The second name the save gave the colleague's file stays, and the log says so.
+    const QStringList kept = entriesWith(folder, QStringLiteral(".master.dat.harbrook-old-"));
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(ownedByStranger(folder + u'/' + kept[0]));
+    EXPECT_TRUE(
+        saved.text.contains(folder + u'/' + kept[0] + QStringLiteral(" (of ") + nameOf(Stranger) + u')'))
+        << saved.text.toStdString();
+}
+
 } // namespace
