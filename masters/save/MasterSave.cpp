@@ -14,6 +14,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -133,6 +134,7 @@ private:
     bool took(int code, const QString &name, QString &why);
     Result undo(Result result);
     void noteNames();
+    void logLeftBehind(const char *what, const QString &journal, const QString &why) const;
 
     RecordStore &store_;
     const MasterFolder &folder_;
@@ -179,6 +181,25 @@ void PairSave::noteNames()
     }
 }
 
+// What a settling of the journal could not put back or remove stays with it, by name, with its
+// owner: a second name of another user's file may be beyond this user to remove.
+void PairSave::logLeftBehind(const char *what, const QString &journal, const QString &why) const
+{
+    QStringList left;
+    for (const QString &target : {masterName_, widthName_}) {
+        for (const QString &name : {keptName(target, journal_.suffix), madeName(target, journal_.suffix)}) {
+            struct stat info {};
+            if (folder_.statAt(name, info))
+                left << QStringLiteral("%1 (of %2)")
+                            .arg(folder_.pathOf(name), platform::userName(info.st_uid));
+        }
+    }
+    qWarning("%s %s: %s; left behind with the journal %s: %s", what, qPrintable(folder_.masterPath()),
+             why.isEmpty() ? "the files are no longer those it recorded" : qPrintable(why),
+             qPrintable(folder_.pathOf(journal)),
+             left.isEmpty() ? "nothing else" : qPrintable(left.join(QStringLiteral(", "))));
+}
+
 // Puts the old pair back after a failure once the journal exists; what cannot be put back now is
 // left with the journal for the next open or save, and then no other suffix is tried.
 PairSave::Result PairSave::undo(Result result)
@@ -188,7 +209,7 @@ PairSave::Result PairSave::undo(Result result)
     if (settleJournal(folder_, journalName_, journalIdentity_, journal_, false, widthName_, &why,
                       &verified_) == Settled::Done)
         return result;
-    qWarning("cannot put back the old pair of %s: %s", qPrintable(folder_.masterPath()), qPrintable(why));
+    logLeftBehind("cannot put back the old pair of", journalName_, why);
     return Result::Failed;
 }
 
@@ -312,7 +333,7 @@ PairSave::Result PairSave::attempt(const std::vector<int> &widths, QString &why)
     noteNames();
     if (settleJournal(folder_, doneName, journalIdentity_, journal_, true, widthName_, &why, &verified_) !=
         Settled::Done)
-        qWarning("%s", qPrintable(why));
+        logLeftBehind("cannot finish the save of", doneName, why);
     rememberSaved(folder_, masterName_, journal_.newMaster);
     reached(SaveStep::KeptRemoved, why);
     return Result::Saved;

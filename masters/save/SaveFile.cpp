@@ -8,8 +8,10 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <memory>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace masters {
@@ -19,6 +21,17 @@ namespace {
 QByteArray native(const QString &path)
 {
     return QFile::encodeName(path);
+}
+
+// Whether this process may replace and remove other users' files in a folder whose sticky bit keeps
+// them to their owners (root may). Where the system does not say, the rename itself will.
+bool mayOverrideOwners()
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+    if (::syscall(SYS_capget, &header, data) != 0)
+        return true;
+    return (data[CAP_TO_INDEX(CAP_FOWNER)].effective & CAP_TO_MASK(CAP_FOWNER)) != 0;
 }
 
 } // namespace
@@ -202,6 +215,21 @@ bool mayReplace(const MasterFolder &folder, const QString &name, struct stat &in
     }
     if (exists && (info.st_mode & 0222) == 0) {
         why = QStringLiteral("「%1」は読み取り専用のため、上書きできません。").arg(target);
+        return false;
+    }
+    // In a sticky folder only the file's owner or the folder's may replace the file. The save would
+    // fail only when it puts the new file in place, after it gave the old one a second name that it
+    // could not remove again either.
+    struct stat folderInfo {};
+    if (exists && ::fstat(folder.fd(), &folderInfo) == 0 && (folderInfo.st_mode & S_ISVTX) != 0 &&
+        folderInfo.st_uid != ::geteuid() && info.st_uid != ::geteuid() && !mayOverrideOwners()) {
+        const QString owner = platform::userName(info.st_uid);
+        const QString folderOwner = platform::userName(folderInfo.st_uid);
+        why = QStringLiteral("「%1」は他の利用者「%2」のもので、この共有フォルダーではファイルの持ち主か"
+                             "フォルダーの持ち主「%3」しか置き換えられないため、保存できません。"
+                             "別の名前で保存するか、利用者「%4」に相談してください。")
+                  .arg(target, owner, folderOwner,
+                       owner == folderOwner ? owner : owner + QStringLiteral("」か「") + folderOwner);
         return false;
     }
     return true;

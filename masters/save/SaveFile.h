@@ -73,9 +73,9 @@ private:
 };
 
 // Whether the file called name in folder may be replaced: missing, or a plain file that is not
-// read-only (no write permission for us or no write bit at all). Its status goes to info; false (why
-// says why) else. A link there is no file of the save's: it was put there since the master was
-// opened.
+// read-only (no write permission for us or no write bit at all) and, in a sticky folder, ours or in a
+// folder of ours (or we may override owners). Its status goes to info; false (why says why) else. A link
+// there is no file of the save's: it was put there since the master was opened.
 bool mayReplace(const MasterFolder &folder, const QString &name, struct stat &info, bool &exists,
                 QString &why);
 

@@ -4,6 +4,7 @@
 #include "SaveFixture.h"
 
 #include "masters/MasterEditModel.h"
+#include "masters/file/RecordStore.h"
 #include "masters/save/MasterSave.h"
 #include "tests/support/RecordingUiService.h"
 #include "tests/support/TestIsolation.h"
@@ -14,7 +15,9 @@
 #include <algorithm>
 #include <fcntl.h>
 #include <functional>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -57,16 +60,16 @@ bool ownedByStranger(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && info.st_uid == Stranger;
 }
 
-// Runs work in a child as the stranger, with a temporary folder and settings of the stranger's
-// own; its exit code (0 when work returned true) and what it wrote to the pipe come back.
+// Runs work in a child as user, with a temporary folder and settings of that user's own; its exit
+// code (0 when work returned true) and what it wrote to the pipe come back.
 struct ChildResult {
     int code = -1;
     QString text;
 };
-ChildResult asStranger(const std::function<bool(int pipe)> &work)
+ChildResult asUser(uid_t user, const std::function<bool(int pipe)> &work)
 {
-    const QString home = casePath("stranger");
-    if (!QDir().mkpath(home) || ::chown(QFile::encodeName(home).constData(), Stranger, Stranger) != 0)
+    const QString home = casePath("home-") + QString::number(user);
+    if (!QDir().mkpath(home) || ::chown(QFile::encodeName(home).constData(), user, user) != 0)
         return {};
     int pipe[2] = {-1, -1};
     if (::pipe(pipe) != 0)
@@ -76,7 +79,7 @@ ChildResult asStranger(const std::function<bool(int pipe)> &work)
         ::close(pipe[0]);
         qputenv("TMPDIR", QFile::encodeName(home));
         qputenv("HARBROOK_REGISTRY", QFile::encodeName(home + QStringLiteral("/registry.json")));
-        if (::setgid(Stranger) != 0 || ::setuid(Stranger) != 0)
+        if (user != 0 && (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0))
             ::_exit(2);
         ::_exit(work(pipe[1]) ? 0 : 1);
     }
@@ -89,6 +92,11 @@ ChildResult asStranger(const std::function<bool(int pipe)> &work)
     if (::waitpid(child, &status, 0) == child && WIFEXITED(status))
         result.code = WEXITSTATUS(status);
     return result;
+}
+
+ChildResult asStranger(const std::function<bool(int pipe)> &work)
+{
+    return asUser(Stranger, work);
 }
 
 void send(int pipe, const QString &text)
@@ -373,6 +381,182 @@ TEST_F(SharedFolderTest, ACutShortSaveOverAColleaguesMasterComesBack)
             EXPECT_TRUE(ownedByStranger(file));
     }
     EXPECT_GT(killed, 10);
+}
+
+// --- Another user's file in a sticky folder ----------------------------------------------------
+
+// An ordinary operator, and a third user who may own the shared folder.
+constexpr uid_t Operator = 65533;
+constexpr uid_t FolderOwner = 65532;
+
+QString nameOf(uid_t user)
+{
+    const passwd *entry = ::getpwuid(user);
+    return entry != nullptr ? QString::fromLocal8Bit(entry->pw_name) : QString::number(user);
+}
+
+// In a sticky folder only a file's owner or the folder's (or root) may replace the file, even one
+// everyone may write. The operator's save of another user's master or width file there is refused
+// before it takes a name, saying whose file it is and who may replace it; both files and the folder
+// stay as they were. Where the operator owns the folder or the files, or is root, the save goes
+// through.
+TEST_F(SharedFolderTest, AnotherUsersFileInAStickyFolderIsRefusedBeforeTheSaveTakesAName)
+{
+    const struct {
+        const char *what;
+        uid_t saver;
+        uid_t folderOwner;
+        uid_t masterOwner;
+        uid_t widthOwner;
+        QString refused; // the file the refusal names; none where the save goes through
+    } cases[] = {
+        {"the colleague's pair in root's folder", Operator, 0, Stranger, Stranger, master},
+        {"the colleague's pair in a third user's folder", Operator, FolderOwner, Stranger, Stranger, master},
+        {"the colleague's master", Operator, 0, Stranger, Operator, master},
+        {"the colleague's width file", Operator, 0, Operator, Stranger, widthFile},
+        {"the colleague's pair in the colleague's folder", Operator, Stranger, Stranger, Stranger, master},
+        {"the operator's own pair", Operator, 0, Operator, Operator, {}},
+        {"the colleague's pair in the operator's folder", Operator, Operator, Stranger, Stranger, {}},
+        {"the colleague's pair saved by root", 0, FolderOwner, Stranger, Stranger, {}},
+    };
+    const QString folder = casePath("m");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        shareFolder(01777);
+        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), c.folderOwner, c.folderOwner), 0);
+        struct stat before[2]{};
+        const QString pair[2] = {master, widthFile};
+        const uid_t owners[2] = {c.masterOwner, c.widthOwner};
+        for (int i = 0; i < 2; ++i) {
+            const QByteArray path = QFile::encodeName(pair[i]);
+            ASSERT_EQ(::chmod(path.constData(), 0666), 0);
+            ASSERT_EQ(::chown(path.constData(), owners[i], owners[i]), 0);
+            ASSERT_EQ(::lstat(path.constData(), &before[i]), 0);
+        }
+        const auto inShared = shared();
+        masters::RecordStore store;
+        ASSERT_TRUE(store.create(casePath("work.tmp"), 14) && store.copyIn(casePath("new.src")));
+
+        const ChildResult saved = asUser(c.saver, [&](int pipe) {
+            QString why;
+            const bool done = masters::saveMasterFiles(store, master, NewWidths, &why);
+            send(pipe, why);
+            return done;
+        });
+        const std::string left = entriesWith(folder, QStringLiteral(".harbrook-")).join(u' ').toStdString();
+        if (c.refused.isEmpty()) {
+            EXPECT_EQ(saved.code, 0) << saved.text.toStdString();
+            expectNewPair();
+            EXPECT_EQ(left, "");
+            continue;
+        }
+        const QString owner = nameOf(c.refused == master ? c.masterOwner : c.widthOwner);
+        const QString folderOwner = nameOf(c.folderOwner);
+        const QString ask = owner == folderOwner
+                                ? QStringLiteral("利用者「%1」").arg(owner)
+                                : QStringLiteral("利用者「%1」か「%2」").arg(owner, folderOwner);
+        EXPECT_EQ(saved.code, 1);
+        EXPECT_EQ(
+            saved.text.toStdString(),
+            (QStringLiteral("「") + c.refused + QStringLiteral("」は他の利用者「") + owner +
+             QStringLiteral("」のもので、この共有フォルダーではファイルの持ち主かフォルダーの持ち主「") +
+             folderOwner +
+             QStringLiteral("」しか置き換えられないため、保存できません。別の名前で保存するか、") + ask +
+             QStringLiteral("に相談してください。"))
+                .toStdString());
+        expectOldPair();
+        EXPECT_EQ(left, "");
+        EXPECT_TRUE(shared() == inShared);
+        for (int i = 0; i < 2; ++i) {
+            struct stat after {};
+            ASSERT_EQ(::lstat(QFile::encodeName(pair[i]).constData(), &after), 0);
+            EXPECT_EQ(after.st_ino, before[i].st_ino);
+            EXPECT_EQ(after.st_uid, before[i].st_uid);
+            EXPECT_EQ(after.st_gid, before[i].st_gid);
+            EXPECT_EQ(after.st_mode, before[i].st_mode);
+            EXPECT_EQ(after.st_nlink, 1u);
+        }
+    }
+}
+
+// The colleague's side of a race: told through one pipe, it puts a file of its own in place of the
+// master, and answers through the other.
+int toColleague = -1;
+int fromColleague = -1;
+bool swapAtJournal(SaveStep step)
+{
+    char done = 0;
+    return step != SaveStep::JournalWritten ||
+           (::write(toColleague, "s", 1) == 1 && ::read(fromColleague, &done, 1) == 1);
+}
+
+QString logged;
+void keepLog(QtMsgType, const QMessageLogContext &, const QString &text)
+{
+    logged += text + u'\n';
+}
+
+// A master that becomes the colleague's after the check, in the colleague's sticky folder: the save
+// fails when it puts the new master in place, and what its undo cannot remove, the log names.
+TEST_F(SharedFolderTest, AKeptNameLeftByARaceIsLogged)
+{
+    const QString folder = casePath("m");
+    shareFolder(01777);
+    ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), Stranger, Stranger), 0);
+    for (const QString &file : {master, widthFile}) {
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0666), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(file).constData(), Operator, Operator), 0);
+    }
+    int ask[2] = {-1, -1};
+    int answer[2] = {-1, -1};
+    ASSERT_EQ(::pipe(ask), 0);
+    ASSERT_EQ(::pipe(answer), 0);
+    const pid_t colleague = ::fork();
+    if (colleague == 0) {
+        ::close(ask[1]);
+        ::close(answer[0]);
+        char go = 0;
+        if (::setgroups(0, nullptr) != 0 || ::setgid(Stranger) != 0 || ::setuid(Stranger) != 0 ||
+            ::read(ask[0], &go, 1) != 1)
+            ::_exit(2);
+        const QString theirs = folder + QStringLiteral("/theirs.dat");
+        const bool swapped =
+            writeFile(theirs, "theirs\n") && ::chmod(QFile::encodeName(theirs).constData(), 0666) == 0 &&
+            ::rename(QFile::encodeName(theirs).constData(), QFile::encodeName(master).constData()) == 0;
+        ::_exit(swapped && ::write(answer[1], "d", 1) == 1 ? 0 : 1);
+    }
+    ::close(ask[0]);
+    ::close(answer[1]);
+    toColleague = ask[1];
+    fromColleague = answer[0];
+    masters::RecordStore store;
+    ASSERT_TRUE(store.create(casePath("work.tmp"), 14) && store.copyIn(casePath("new.src")));
+
+    const ChildResult saved = asUser(Operator, [&](int pipe) {
+        qInstallMessageHandler(keepLog);
+        masters::setSaveStepHook(swapAtJournal);
+        QString why;
+        const bool done = masters::saveMasterFiles(store, master, NewWidths, &why);
+        send(pipe, logged);
+        return done;
+    });
+    ::close(ask[1]);
+    ::close(answer[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(colleague, &status, 0), colleague);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(saved.code, 1);
+    // The colleague's master is as the colleague made it.
+    EXPECT_EQ(readFile(master), QByteArray("theirs\n"));
+    EXPECT_TRUE(ownedByStranger(master));
+    EXPECT_EQ(readFile(widthFile), QByteArray("8,10\r\n"));
+    // The second name the save gave the colleague's file stays, and the log says so.
+    const QStringList kept = entriesWith(folder, QStringLiteral(".master.dat.harbrook-old-"));
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(ownedByStranger(folder + u'/' + kept[0]));
+    EXPECT_TRUE(
+        saved.text.contains(folder + u'/' + kept[0] + QStringLiteral(" (of ") + nameOf(Stranger) + u')'))
+        << saved.text.toStdString();
 }
 
 } // namespace
