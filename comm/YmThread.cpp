@@ -2,6 +2,7 @@
 
 #include "comm/YmCsvRecord.h"
 #include "comm/YmFrames.h"
+#include "comm/YmRxStore.h"
 #include "platform/Cp932.h"
 #include "platform/UiService.h"
 
@@ -78,6 +79,7 @@ void TYmThread::Execute()
                 run = false;
             }
         } else if (run) {
+            RxDir = std::make_unique<comm::ReceiveFolder>(RxFolder);
             Ftmp1.setFileName(Tmp1File);
             Ftmp2.setFileName(Tmp2File);
             FdatOpen = Ftmp1Open = Ftmp2Open = false;
