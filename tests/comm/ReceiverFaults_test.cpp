@@ -107,6 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadHeaderCase{"line_break", headerFrame("A\nB.PD4", 3)},
                     BadHeaderCase{"control_byte", headerFrame("A\x01.PD4", 3)},
                     BadHeaderCase{"delete_byte", headerFrame("A\x7F.PD4", 3)},
+                    BadHeaderCase{"byte_without_character", headerFrame("A\x80.PD4", 3)},
                     BadHeaderCase{"name_of_13_bytes", headerFrame("ABCDEFGHI.PD4", 3)},
                     BadHeaderCase{"size_zero", headerFrame("A.PD4", 0)},
                     BadHeaderCase{"size_past_32_bits", headerFrameOf(QByteArray("A.PD4\0"
