@@ -2,6 +2,7 @@
 
 #include "comm/YmCsvRecord.h"
 #include "comm/YmFrames.h"
+#include "comm/YmLogFile.h"
 #include "comm/YmRxStore.h"
 #include "platform/Cp932.h"
 #include "platform/UiService.h"
@@ -105,8 +106,7 @@ void TYmThread::Execute()
 
 bool TYmThread::OpenLog()
 {
-    Flog.setFileName(LogFile);
-    FlogOpen = !LogFile.isEmpty() && Flog.open(QIODevice::WriteOnly | QIODevice::Append);
+    FlogOpen = comm::openLogFile(Flog, LogFile) == 0;
     if (FlogOpen)
         return true;
     platform::MsgStyle style;
