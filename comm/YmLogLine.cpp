@@ -56,6 +56,7 @@ QByteArray logLine(const LogEntry &entry)
                              : column(QString::number(entry.size) + QStringLiteral("ﾊﾞｲﾄ"), 12);
     line += entry.sending ? QStringLiteral("送信  ") : QStringLiteral("受信  ");
     line += column(logCodeText(entry.code), 30);
+    line += entry.reason;
     return platform::cp932::encode(line) + "\r\n";
 }
 

@@ -15,6 +15,7 @@ struct LogEntry {
     qint64 size = 0;
     bool sending = false;
     int code = 0;
+    QString reason; // after the code's text, when a file failed for a reason the operator can act on
 };
 
 // The log's own text of a result code.

@@ -64,6 +64,10 @@ bool isPlainFileName(const QString &name)
     for (const QChar c : name) {
         if (c.unicode() < 0x20 || c.unicode() == 0x7F)
             return false;
+        // A byte code page 932 has no character for decodes to U+FFFD: stored so, the name would
+        // be one the terminal never sent and that cannot be sent back.
+        if (c == QChar::ReplacementCharacter)
+            return false;
     }
     return !name.contains(u'/') && !name.contains(u'\\') && !name.contains(u"..");
 }

@@ -27,7 +27,7 @@ struct RxHeaderData {
 RxHeaderData parseHeaderData(QByteArrayView data);
 
 // False for a received name that would leave the receive folder, name the folder itself, or hold a
-// control character (below 0x20, or 0x7F).
+// control character (below 0x20, or 0x7F) or a byte that code page 932 has no character for.
 bool isPlainFileName(const QString &name);
 
 // The name with ASCII letters upper-cased; other characters stay as they are, so a double-byte

@@ -1,56 +1,86 @@
 #include "comm/YmRxStore.h"
 
+#include "platform/AtomicFile.h"
+#include "platform/FileErrorReason.h"
+
 #include <QFile>
 
-#include "platform/AtomicFile.h"
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace comm {
 
 namespace {
 
-constexpr qint64 ChunkBytes = 64 * 1024;
+constexpr size_t ChunkBytes = 64 * 1024;
 
-bool copyInto(platform::AtomicFile &out, const QString &path, QString *error)
+QByteArray native(const QString &path)
 {
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("cannot open %1: %2").arg(path, in.errorString());
-        return false;
-    }
-    QByteArray chunk(ChunkBytes, Qt::Uninitialized);
-    for (;;) {
-        const qint64 n = in.read(chunk.data(), chunk.size());
-        if (n < 0 || (n == 0 && !in.atEnd())) {
-            *error = QStringLiteral("cannot read %1: %2").arg(path, in.errorString());
-            return false;
-        }
-        if (n == 0)
-            return true;
-        if (!out.write(chunk.constData(), n)) {
-            *error = out.errorString();
-            return false;
-        }
-    }
+    return QFile::encodeName(path);
 }
 
-// The new content is old content (when given) plus source, all of it or nothing: the target is
-// replaced only once every byte is written, flushed and synced.
-bool writeTarget(const QString &target, const QString &oldContent, const QString &source, QString *error)
-{
-    QString reason;
-    platform::AtomicFile out(target);
-    bool ok = out.open();
-    if (!ok)
-        reason = out.errorString();
-    ok = ok && (oldContent.isEmpty() || copyInto(out, oldContent, &reason));
-    ok = ok && copyInto(out, source, &reason);
-    if (ok && !out.commit()) {
-        reason = out.errorString();
-        ok = false;
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    ~Descriptor() { reset(); }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    int get() const { return fd_; }
+    void reset(int fd = -1)
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = fd;
     }
-    if (!ok && error)
-        *error = reason;
-    return ok;
+    // Closes it and says whether the close went well.
+    bool close()
+    {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+
+bool writeAll(int fd, const char *data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+enum class CopyFault { None, Read, Write };
+
+// Copies what is left of in to out; errno tells why when it fails.
+CopyFault copyAll(int in, int out, std::vector<char> &buffer)
+{
+    for (;;) {
+        const ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return CopyFault::Read;
+        if (n == 0)
+            return CopyFault::None;
+        if (!writeAll(out, buffer.data(), static_cast<size_t>(n)))
+            return CopyFault::Write;
+    }
 }
 
 } // namespace
@@ -62,14 +92,129 @@ QString withReceiveDate(const QString &name, const QDate &today)
     return dated;
 }
 
-bool replaceWithReceived(const QString &source, const QString &target, QString *error)
+ReceiveFolder::ReceiveFolder(const QString &path) : path_(path)
 {
-    return writeTarget(target, {}, source, error);
+    if (!path_.endsWith(QLatin1Char('/')))
+        path_ += QLatin1Char('/');
+    fd_ = ::open(native(path_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0)
+        openError_ = errno;
 }
 
-bool appendReceived(const QString &source, const QString &target, QString *error)
+ReceiveFolder::~ReceiveFolder()
 {
-    return writeTarget(target, QFile::exists(target) ? target : QString(), source, error);
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+bool ReceiveFolder::replace(const QString &name, const QString &source, StoreFailure *failure)
+{
+    return store(name, source, false, failure);
+}
+
+bool ReceiveFolder::append(const QString &name, const QString &source, StoreFailure *failure)
+{
+    return store(name, source, true, failure);
+}
+
+bool ReceiveFolder::store(const QString &name, const QString &source, bool append, StoreFailure *failure)
+{
+    const QString shown = path_ + name;
+    QString temporary;
+    const auto fail = [&](const QString &reason, const QString &detail) {
+        if (!temporary.isEmpty())
+            ::unlinkat(fd_, native(temporary).constData(), 0);
+        if (failure)
+            *failure = StoreFailure{reason, detail};
+        return false;
+    };
+    const auto failWith = [&](const QString &what, const QString &path, int code) {
+        return fail(platform::fileErrorReason(code, path),
+                    QStringLiteral("%1 %2: %3").arg(what, path, QString::fromLocal8Bit(std::strerror(code))));
+    };
+    const auto notPlain = [&] {
+        return fail(
+            QStringLiteral("「%1」は通常のファイルではないため、受信したデータを追加できません。").arg(shown),
+            QStringLiteral("%1 is not a plain file").arg(shown));
+    };
+
+    if (fd_ < 0)
+        return failWith(QStringLiteral("cannot open the folder"), path_, openError_);
+    // The name comes checked from the header; a separator here would reach past the folder.
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name == u"." || name == u"..")
+        return failWith(QStringLiteral("cannot store"), shown, EINVAL);
+    const QByteArray bare = native(name);
+
+    struct stat old {};
+    const bool exists = ::fstatat(fd_, bare.constData(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!exists && errno != ENOENT)
+        return failWith(QStringLiteral("cannot look at"), shown, errno);
+    const bool plain = exists && S_ISREG(old.st_mode);
+    if (append && exists && !plain)
+        return notPlain();
+    // A file marked read-only stays, for root too.
+    if (plain && (::faccessat(fd_, bare.constData(), W_OK, 0) != 0 || (old.st_mode & 0222) == 0))
+        return fail(platform::fileErrorReason(EACCES, shown), QStringLiteral("%1 is read-only").arg(shown));
+
+    Descriptor oldContent;
+    if (append && plain) {
+        // Non-blocking, so that a pipe put in its place since the look above cannot hold the open.
+        oldContent.reset(::openat(fd_, bare.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (oldContent.get() < 0)
+            return errno == ELOOP ? notPlain() : failWith(QStringLiteral("cannot open"), shown, errno);
+        struct stat opened {};
+        if (::fstat(oldContent.get(), &opened) != 0)
+            return failWith(QStringLiteral("cannot look at"), shown, errno);
+        if (!S_ISREG(opened.st_mode) || opened.st_dev != old.st_dev || opened.st_ino != old.st_ino)
+            return notPlain();
+    }
+    Descriptor received(::open(native(source).constData(), O_RDONLY | O_CLOEXEC));
+    if (received.get() < 0)
+        return failWith(QStringLiteral("cannot open"), source, errno);
+
+    Descriptor out;
+    for (int attempt = 0; attempt < 100 && out.get() < 0; ++attempt) {
+        const QString candidate = platform::AtomicFile::temporaryPrefix(name) + platform::randomNameSuffix();
+        out.reset(::openat(fd_, native(candidate).constData(),
+                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        if (out.get() >= 0)
+            temporary = candidate;
+        else if (errno != EEXIST)
+            return failWith(QStringLiteral("cannot create a temporary file for"), shown, errno);
+    }
+    if (out.get() < 0)
+        return failWith(QStringLiteral("cannot create a temporary file for"), shown, EEXIST);
+    if (plain) {
+        if (::fchmod(out.get(), old.st_mode & 07777) != 0)
+            return failWith(QStringLiteral("cannot give the permissions of"), shown, errno);
+        // Only root may give a file away; anyone else's replacement is then their own.
+        if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) &&
+            ::fchown(out.get(), old.st_uid, old.st_gid) != 0 && errno != EPERM)
+            return failWith(QStringLiteral("cannot give the owner of"), shown, errno);
+    }
+
+    std::vector<char> buffer(ChunkBytes);
+    for (const int in : {oldContent.get(), received.get()}) {
+        if (in < 0)
+            continue;
+        const CopyFault fault = copyAll(in, out.get(), buffer);
+        if (fault == CopyFault::Read)
+            return failWith(QStringLiteral("cannot read"), in == received.get() ? source : shown, errno);
+        if (fault == CopyFault::Write)
+            return failWith(QStringLiteral("cannot write"), shown, errno);
+    }
+    if (::fsync(out.get()) != 0)
+        return failWith(QStringLiteral("cannot sync"), shown, errno);
+    if (!out.close())
+        return failWith(QStringLiteral("cannot close"), shown, errno);
+    // The rename takes the name itself: a link, a pipe or a device there is replaced, never followed.
+    if (::renameat(fd_, native(temporary).constData(), fd_, bare.constData()) != 0)
+        return failWith(QStringLiteral("cannot put the new file in place of"), shown, errno);
+    temporary.clear();
+    // The new content is in place already: a folder that cannot be synced is only warned about.
+    if (::fsync(fd_) != 0 && errno != EINVAL && errno != ENOTSUP)
+        qWarning("cannot sync the folder %s: %s", qPrintable(path_), std::strerror(errno));
+    return true;
 }
 
 } // namespace comm

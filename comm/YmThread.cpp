@@ -2,6 +2,8 @@
 
 #include "comm/YmCsvRecord.h"
 #include "comm/YmFrames.h"
+#include "comm/YmLogFile.h"
+#include "comm/YmRxStore.h"
 #include "platform/Cp932.h"
 #include "platform/UiService.h"
 
@@ -78,6 +80,7 @@ void TYmThread::Execute()
                 run = false;
             }
         } else if (run) {
+            RxDir = std::make_unique<comm::ReceiveFolder>(RxFolder);
             Ftmp1.setFileName(Tmp1File);
             Ftmp2.setFileName(Tmp2File);
             FdatOpen = Ftmp1Open = Ftmp2Open = false;
@@ -103,8 +106,7 @@ void TYmThread::Execute()
 
 bool TYmThread::OpenLog()
 {
-    Flog.setFileName(LogFile);
-    FlogOpen = !LogFile.isEmpty() && Flog.open(QIODevice::WriteOnly | QIODevice::Append);
+    FlogOpen = comm::openLogFile(Flog, LogFile) == 0;
     if (FlogOpen)
         return true;
     platform::MsgStyle style;

@@ -34,8 +34,9 @@
 #include <thread>
 
 namespace comm {
+class ReceiveFolder;
 class TextLineReader;
-}
+} // namespace comm
 
 // Class of the file in transfer. Null: no file in transfer yet (NULL itself is taken by the language).
 enum class TFileType { DATA, CSV, PD3, PD4, FLD, FN3EX3, LCS, BMP, JPG, WAV, ZIP, REQFILE, ERROR, Null, etc };
@@ -158,7 +159,7 @@ private:
     void TakeRequests();
     bool BetweenFiles() const;
     void FinishTransfer();
-    void WriteLog(int code);
+    void WriteLog(int code, const QString &reason = {}); // reason: why a file failed, for the operator
     bool CloseFiles(); // false when a file reported an error on flush or close
     bool CloseOne(QFile &file, bool &open);
     void EndWith(int code); // ErrorNo := code, log line, EndProg
@@ -209,8 +210,8 @@ private:
     void RxTimeOut();
     int ChkHeader();
     int ChkDatBlock();
-    void StopWith(int code);       // CAN, 100 ms, CAN, ErrorNo := code, log line
-    void BatchEnd();               // continuous receive: SS0; else EndProg
+    void StopWith(int code, const QString &reason = {}); // CAN, 100 ms, CAN, ErrorNo := code, log line
+    void BatchEnd();                                     // continuous receive: SS0; else EndProg
     bool FileDataComplete() const; // in the data states: every byte the header announced is in
 
     // Injected services.
@@ -286,6 +287,7 @@ private:
     int GaugeMaxValue = 0;
 
     std::unique_ptr<comm::TextLineReader> CsvLines; // send: the CSV file's lines
+    std::unique_ptr<comm::ReceiveFolder> RxDir;     // receive: RxFolder, opened once
 
     // Requests from other threads, taken by the worker at the start of a pass.
     std::atomic<bool> StopRequested{false};

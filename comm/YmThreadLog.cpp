@@ -2,7 +2,7 @@
 
 #include "comm/YmLogLine.h"
 
-void TYmThread::WriteLog(int code)
+void TYmThread::WriteLog(int code, const QString &reason)
 {
     if (!LogFlag || !FlogOpen)
         return;
@@ -14,6 +14,7 @@ void TYmThread::WriteLog(int code)
     entry.size = fSize;
     entry.sending = TxFlag;
     entry.code = code;
+    entry.reason = reason;
     const QByteArray line = comm::logLine(entry);
     if (Flog.write(line) != line.size() || !Flog.flush()) {
         // A log that cannot be written must not stop the transfer; it is given up, not retried

@@ -61,7 +61,7 @@ struct YmRxSupport {
     static void refuseFieldDefinition(TYmThread &t);
     static void storeFile(TYmThread &t);
     static void eotAgain(TYmThread &t);
-    static bool storeRecordData(TYmThread &t, const QString &name, QString *error);
+    static bool storeRecordData(TYmThread &t, const QString &name, comm::StoreFailure *failure);
     static bool openTemp(QFile &file, const QString &path, bool &isOpen);
 };
 
@@ -299,11 +299,11 @@ int TYmThread::ChkDatBlock()
     return BlockStored;
 }
 
-void TYmThread::StopWith(int code)
+void TYmThread::StopWith(int code, const QString &reason)
 {
     SendCanCan();
     ErrorNo = code;
-    WriteLog(code);
+    WriteLog(code, reason);
 }
 
 bool TYmThread::FileDataComplete() const
@@ -430,18 +430,16 @@ void YmRxSupport::storeFile(TYmThread &t)
     } else {
         QString name = t.BhtFName;
         bool stored = false;
-        QString error = QStringLiteral("cannot write the temporary file");
+        comm::StoreFailure failure{QString(), QStringLiteral("cannot write the temporary file")};
         if (comm::isRecordData(t.FileType)) {
             name = comm::withReceiveDate(t.BhtFName, t.Clk.localNow().date());
-            stored = storeRecordData(t, name, &error);
+            stored = storeRecordData(t, name, &failure);
         } else {
-            stored = t.CloseOne(t.Ftmp2, t.Ftmp2Open) &&
-                     comm::replaceWithReceived(t.Tmp2File, t.RxFolder + name, &error);
+            stored = t.CloseOne(t.Ftmp2, t.Ftmp2Open) && t.RxDir->replace(name, t.Tmp2File, &failure);
         }
         if (!stored) {
-            // The log line holds only the code; the reason goes to the program's own output.
-            qWarning("receive: %s not stored: %s", qPrintable(name), qPrintable(error));
-            t.StopWith(12);
+            qWarning("receive: %s not stored: %s", qPrintable(name), qPrintable(failure.detail));
+            t.StopWith(12, failure.reason);
             t.EndProg = true;
             return;
         }
@@ -467,13 +465,12 @@ void YmRxSupport::eotAgain(TYmThread &t)
     t.Tmr = 1000;
 }
 
-bool YmRxSupport::storeRecordData(TYmThread &t, const QString &name, QString *error)
+bool YmRxSupport::storeRecordData(TYmThread &t, const QString &name, comm::StoreFailure *failure)
 {
     if (!t.CloseOne(t.Ftmp1, t.Ftmp1Open))
         return false;
-    const QString target = t.RxFolder + name;
-    return t.WriteMode != 0 ? comm::appendReceived(t.Tmp1File, target, error)
-                            : comm::replaceWithReceived(t.Tmp1File, target, error);
+    return t.WriteMode != 0 ? t.RxDir->append(name, t.Tmp1File, failure)
+                            : t.RxDir->replace(name, t.Tmp1File, failure);
 }
 
 bool YmRxSupport::openTemp(QFile &file, const QString &path, bool &isOpen)

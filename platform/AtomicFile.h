@@ -16,10 +16,14 @@
 // flush failed (a full disk), and a caller cannot see that failure from outside.
 //
 // A target that is a symbolic link is followed: the file it finally points at is replaced and the
-// link stays a link. An existing target must be a plain file that is not read-only; read-only means
-// no write permission for us or no write bit at all, so that root, too, leaves a file marked
-// read-only alone. A replaced file keeps its permission bits (and its owner, where we may set it);
-// a new file gets what a plain create gives (0666 less the umask).
+// link stays a link. That suits a file of the user's own that may be a link (the settings store),
+// not a folder other users may write, where a link put at the name would send the write anywhere:
+// such a folder is worked in through a handle, never through this class.
+//
+// An existing target must be a plain file that is not read-only; read-only means no write
+// permission for us or no write bit at all, so that root, too, leaves a file marked read-only
+// alone. A replaced file keeps its permission bits (and its owner, where we may set it); a new file
+// gets what a plain create gives (0666 less the umask).
 namespace platform {
 
 class AtomicFile {

@@ -1,6 +1,7 @@
 #include "CorlissL.h"
 
 #include "comm/CorlissRules.h"
+#include "comm/YmLogFile.h"
 #include "comm/ui/ComForm.h"
 #include "comm/ui/ComMain.h"
 #include "comm/ui/SetComMode.h"
@@ -88,8 +89,8 @@ QString reserveTempFile(const QString &folder, const QString &stem, bool &create
 
 bool logFileUsable(const QString &path)
 {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Append);
+    QFile file;
+    return comm::openLogFile(file, path) == 0;
 }
 
 int sendFile(int handle, const QByteArray &pcFile, const QByteArray &bhtName, const QByteArray &fieldList,

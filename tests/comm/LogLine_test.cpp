@@ -12,7 +12,7 @@ const QDateTime When(QDate(2026, 3, 4), QTime(5, 6, 7));
 
 TEST(LogLine, BinarySendLine)
 {
-    LogEntry e{When, QStringLiteral("PRG.PD4"), false, 0, 1234, true, 0};
+    LogEntry e{When, QStringLiteral("PRG.PD4"), false, 0, 1234, true, 0, {}};
     const QByteArray expected = "03/04 05:06:07 " + QByteArray("PRG.PD4") + QByteArray(7, ' ') +
                                 platform::cp932::encode(u"1234ﾊﾞｲﾄ") + QByteArray(4, ' ') +
                                 platform::cp932::encode(u"送信  ") + platform::cp932::encode(u"正常終了") +
@@ -22,7 +22,7 @@ TEST(LogLine, BinarySendLine)
 
 TEST(LogLine, RecordDataCountsRecordsAndLongTextsAreCut)
 {
-    LogEntry e{When, QStringLiteral("ABCDEFGHIJKLMNOP.DAT"), true, 42, 999, false, 17};
+    LogEntry e{When, QStringLiteral("ABCDEFGHIJKLMNOP.DAT"), true, 42, 999, false, 17, {}};
     const QByteArray line = logLine(e);
     ASSERT_EQ(line.size(), 15 + 14 + 12 + 6 + 30 + 2);
     EXPECT_EQ(line.mid(15, 14), QByteArray("ABCDEFGHIJKLMN"));
@@ -32,6 +32,15 @@ TEST(LogLine, RecordDataCountsRecordsAndLongTextsAreCut)
     // A double-byte character cut at the column's edge leaves one byte, not a longer line.
     e.bhtName = QStringLiteral("Aあいうえおかきくけ"); // 19 bytes, byte 14 a lead byte
     EXPECT_EQ(logLine(e).size(), line.size());
+}
+
+TEST(LogLine, AReasonFollowsTheCodesColumn)
+{
+    const QString reason = QStringLiteral("「/rx/PRG.PD4」へのアクセスが許可されていません。");
+    const LogEntry e{When, QStringLiteral("PRG.PD4"), false, 0, 1234, false, 12, reason};
+    const QByteArray line = logLine(e);
+    EXPECT_EQ(line.mid(47, 30), platform::cp932::encode(u"ファイルアクセスエラー") + QByteArray(8, ' '));
+    EXPECT_EQ(line.mid(77), platform::cp932::encode(reason) + "\r\n");
 }
 
 TEST(LogLine, CodeTexts)

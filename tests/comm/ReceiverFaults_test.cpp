@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <functional>
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 
 using namespace receivertest;
 using testing::Each;
@@ -107,6 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadHeaderCase{"line_break", headerFrame("A\nB.PD4", 3)},
                     BadHeaderCase{"control_byte", headerFrame("A\x01.PD4", 3)},
                     BadHeaderCase{"delete_byte", headerFrame("A\x7F.PD4", 3)},
+                    BadHeaderCase{"byte_without_character", headerFrame("A\x80.PD4", 3)},
                     BadHeaderCase{"name_of_13_bytes", headerFrame("ABCDEFGHI.PD4", 3)},
                     BadHeaderCase{"size_zero", headerFrame("A.PD4", 0)},
                     BadHeaderCase{"size_past_32_bits", headerFrameOf(QByteArray("A.PD4\0"
@@ -833,6 +835,46 @@ INSTANTIATE_TEST_SUITE_P(
                                          "C\x06" +
                                          CanCan}),
     [](const testing::TestParamInfo<StoreFailureCase> &info) { return std::string(info.param.what); });
+
+// The log's folder may be shared with other users too: a link or a pipe put at the log's name is
+// neither written through nor waited on, and the receive does not start.
+TEST_F(ReceiverTest, ALogNameThatIsNoPlainFileIsRefused)
+{
+    commtest::RecordingUi ui;
+    const QString kept = Work.filePath("profile");
+    const QString missing = Work.filePath("authorized_keys");
+    {
+        QFile f(kept);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write("KEEP"), 4);
+    }
+    const struct {
+        const char *what;
+        std::function<bool(const QString &)> plant;
+    } cases[] = {
+        {"link to a file", [&](const QString &log) { return QFile::link(kept, log); }},
+        {"link to no file", [&](const QString &log) { return QFile::link(missing, log); }},
+        {"pipe", [](const QString &log) { return ::mkfifo(QFile::encodeName(log).constData(), 0666) == 0; }},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Start.LogFile = Work.filePath(QStringLiteral("shared%1.log").arg(n++));
+        Start.LogFlag = true;
+        ASSERT_TRUE(c.plant(Start.LogFile));
+        ui.Boxes.clear();
+
+        EXPECT_EQ(run().ErrorNo, 12);
+        ASSERT_EQ(ui.Boxes.size(), 1u);
+        EXPECT_EQ(ui.Boxes[0].text,
+                  Start.LogFile + QStringLiteral("\r\nの通信履歴保存ファイル作成／アクセスできません。"));
+        QFile f(kept);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("KEEP"));
+        EXPECT_FALSE(QFile::exists(missing));
+    }
+    EXPECT_EQ(inboxNames(), QStringList());
+}
 
 TEST_F(ReceiverTest, TempFileWriteFailureStopsALargeFileWhileItArrives)
 {

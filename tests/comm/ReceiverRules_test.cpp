@@ -118,6 +118,20 @@ TEST(ReceiverHeader, ParsesNameAndSize)
                     "9",
                     9),
          K::BadName, "", "", 0},
+        // A byte code page 932 has no character for, alone or as the second byte of a pair, would
+        // be stored under a name the terminal never sent.
+        {QByteArray("A\x80.PD4\0"
+                    "9",
+                    8),
+         K::BadName, "", "", 0},
+        {QByteArray("\xA0.DAT\0"
+                    "9",
+                    7),
+         K::BadName, "", "", 0},
+        {QByteArray("AB\x83.DAT\0"
+                    "9",
+                    9),
+         K::BadName, "", "", 0},
         {QByteArray("A.DAT\0"
                     "0",
                     7),

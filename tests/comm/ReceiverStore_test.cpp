@@ -50,10 +50,11 @@ TEST_F(ReceiverStore, ReplaceTakesTheNewContentWhole)
 {
     put("tmp", "NEW\r\n");
     put("T.DAT", "OLD CONTENT THAT IS LONGER\r\n");
-    ASSERT_TRUE(comm::replaceWithReceived(path("tmp"), path("T.DAT")));
+    comm::ReceiveFolder folder(Dir.path());
+    ASSERT_TRUE(folder.replace("T.DAT", path("tmp")));
     EXPECT_EQ(get("T.DAT"), QByteArray("NEW\r\n"));
 
-    ASSERT_TRUE(comm::replaceWithReceived(path("tmp"), path("NEW.DAT")));
+    ASSERT_TRUE(folder.replace("NEW.DAT", path("tmp")));
     EXPECT_EQ(get("NEW.DAT"), QByteArray("NEW\r\n"));
     EXPECT_EQ(entries(), QStringList({"NEW.DAT", "T.DAT", "tmp"}));
 }
@@ -62,11 +63,12 @@ TEST_F(ReceiverStore, AppendKeepsTheOldLinesFirst)
 {
     put("tmp", "B\r\n");
     put("T.DAT", "A\r\n");
-    ASSERT_TRUE(comm::appendReceived(path("tmp"), path("T.DAT")));
-    ASSERT_TRUE(comm::appendReceived(path("tmp"), path("T.DAT")));
+    comm::ReceiveFolder folder(Dir.path());
+    ASSERT_TRUE(folder.append("T.DAT", path("tmp")));
+    ASSERT_TRUE(folder.append("T.DAT", path("tmp")));
     EXPECT_EQ(get("T.DAT"), QByteArray("A\r\nB\r\nB\r\n"));
 
-    ASSERT_TRUE(comm::appendReceived(path("tmp"), path("NEW.DAT")));
+    ASSERT_TRUE(folder.append("NEW.DAT", path("tmp")));
     EXPECT_EQ(get("NEW.DAT"), QByteArray("B\r\n"));
 }
 
@@ -77,7 +79,7 @@ TEST_F(ReceiverStore, LargeContentIsCopiedExactly)
         big += static_cast<char>(i * 7);
     put("tmp", big);
     put("T.DAT", "OLD");
-    ASSERT_TRUE(comm::appendReceived(path("tmp"), path("T.DAT")));
+    ASSERT_TRUE(comm::ReceiveFolder(Dir.path()).append("T.DAT", path("tmp")));
     EXPECT_EQ(get("T.DAT"), "OLD" + big);
 }
 
@@ -85,17 +87,18 @@ TEST_F(ReceiverStore, FailureLeavesTheTargetAsItWas)
 {
     put("T.DAT", "OLD\r\n");
     // The received content cannot be read.
-    EXPECT_FALSE(comm::replaceWithReceived(path("missing"), path("T.DAT")));
-    EXPECT_FALSE(comm::appendReceived(path("missing"), path("T.DAT")));
+    comm::ReceiveFolder folder(Dir.path());
+    EXPECT_FALSE(folder.replace("T.DAT", path("missing")));
+    EXPECT_FALSE(folder.append("T.DAT", path("missing")));
     EXPECT_EQ(get("T.DAT"), QByteArray("OLD\r\n"));
     EXPECT_EQ(entries(), QStringList({"T.DAT"}));
 
     // The target cannot be written: its folder is missing, or it is a folder.
     put("tmp", "NEW\r\n");
-    EXPECT_FALSE(comm::replaceWithReceived(path("tmp"), path("nofolder/T.DAT")));
+    EXPECT_FALSE(comm::ReceiveFolder(path("nofolder")).replace("T.DAT", path("tmp")));
     ASSERT_TRUE(QDir(Dir.path()).mkdir("SUB.DAT"));
-    EXPECT_FALSE(comm::replaceWithReceived(path("tmp"), path("SUB.DAT")));
-    EXPECT_FALSE(comm::appendReceived(path("tmp"), path("SUB.DAT")));
+    EXPECT_FALSE(folder.replace("SUB.DAT", path("tmp")));
+    EXPECT_FALSE(folder.append("SUB.DAT", path("tmp")));
     EXPECT_TRUE(QFileInfo(path("SUB.DAT")).isDir());
 }
 
@@ -117,16 +120,18 @@ TEST_F(ReceiverStore, FailedFinalFlushLeavesTheTargetAsItWas)
         const QByteArray old = testsupport::numberedBytes(c.old, 1);
         put("T.DAT", old);
         put("tmp", testsupport::numberedBytes(c.received, 2));
-        QString error;
+        comm::StoreFailure failure;
         bool stored = true;
         {
             testsupport::FileSizeLimit limit(c.limit);
             ASSERT_TRUE(limit.active());
-            stored = c.append ? comm::appendReceived(path("tmp"), path("T.DAT"), &error)
-                              : comm::replaceWithReceived(path("tmp"), path("T.DAT"), &error);
+            comm::ReceiveFolder folder(Dir.path());
+            stored = c.append ? folder.append("T.DAT", path("tmp"), &failure)
+                              : folder.replace("T.DAT", path("tmp"), &failure);
         }
         EXPECT_FALSE(stored);
-        EXPECT_NE(error.indexOf(QString::fromLocal8Bit(std::strerror(EFBIG))), -1) << qPrintable(error);
+        EXPECT_NE(failure.detail.indexOf(QString::fromLocal8Bit(std::strerror(EFBIG))), -1)
+            << qPrintable(failure.detail);
         EXPECT_EQ(get("T.DAT"), old);
         EXPECT_EQ(entries(), QStringList({"T.DAT", "tmp"}));
     }

@@ -46,22 +46,47 @@ SpawnSpec ymtoolLaunch(const QStringList &args, const QString &device, const QSt
     return launch;
 }
 
-YmRun runYmtool(const QStringList &args, const QString &device, const QString &folder, int timeoutMs)
+namespace {
+
+YmRun runLaunch(const SpawnSpec &launch, int timeoutMs)
 {
-    static std::atomic<int> serial{0};
-    const QString out = folder + QStringLiteral("/ymtool-%1.out").arg(serial++);
-    const SpawnSpec launch = ymtoolLaunch(args, device, out);
     YmRun run;
     {
         Child child(launch);
         run.ended = child.wait(timeoutMs);
         run.exitCode = child.exitCode();
     }
-    run.lines = QString::fromUtf8(readFile(out)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    run.lines = QString::fromUtf8(readFile(launch.out)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     run.errors = QString::fromUtf8(readFile(launch.err)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     if (!run.lines.isEmpty() && run.lines.last().startsWith(QLatin1String("result ")))
         run.result = run.lines.last().mid(7).toInt();
     return run;
+}
+
+QString nextOutFile(const QString &folder)
+{
+    static std::atomic<int> serial{0};
+    return folder + QStringLiteral("/ymtool-%1.out").arg(serial++);
+}
+
+} // namespace
+
+YmRun runYmtool(const QStringList &args, const QString &device, const QString &folder, int timeoutMs)
+{
+    return runLaunch(ymtoolLaunch(args, device, nextOutFile(folder)), timeoutMs);
+}
+
+YmRun runYmtoolAs(uid_t user, const QString &home, const QStringList &args, const QString &device,
+                  const QString &folder, int timeoutMs)
+{
+    SpawnSpec launch = ymtoolLaunch(args, device, nextOutFile(folder));
+    const QString id = QString::number(user);
+    launch.args =
+        QStringList{"--reuid=" + id, "--regid=" + id, "--clear-groups", launch.program} + launch.args;
+    launch.program = QStringLiteral("/usr/bin/setpriv");
+    launch.env.push_back({"HOME", home.toLocal8Bit()});
+    launch.env.push_back({"TMPDIR", home.toLocal8Bit()});
+    return runLaunch(launch, timeoutMs);
 }
 
 PeerLine::PeerLine()

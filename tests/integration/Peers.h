@@ -36,6 +36,10 @@ SpawnSpec ymtoolLaunch(const QStringList &args, const QString &device, const QSt
 // Runs ymtool on COM1 pointed at the device.
 YmRun runYmtool(const QStringList &args, const QString &device, const QString &folder,
                 int timeoutMs = 120000);
+// The same as another user (which takes root): home is a folder of that user's, for its temporary
+// files. The device and the folders on the way must be open to it.
+YmRun runYmtoolAs(uid_t user, const QString &home, const QStringList &args, const QString &device,
+                  const QString &folder, int timeoutMs = 120000);
 
 // A line between a serial device for ymtool (a pty) and a peer on a socket as its standard input
 // and output. lrzsz flushes its tty when it ends, and on a pty that would take back the last

@@ -13,6 +13,8 @@
 #include <csignal>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace itest;
 
@@ -236,6 +238,156 @@ TEST_F(Transfer, TheEngineReceivesTheSimulatorsBatch)
     EXPECT_EQ(readFile(path("rx/MASTER.DAT")), records);
     EXPECT_EQ(QDir(path("rx")).entryList(QDir::Files), (QStringList{"MASTER.DAT", "PRG.PD4"}));
     EXPECT_EQ(run.value("file"), QStringLiteral("PRG.PD4")); // the last file of the batch
+}
+
+// What is at a path, links not followed.
+std::string kindAt(const QString &path)
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return "nothing";
+    if (S_ISLNK(info.st_mode))
+        return "link";
+    if (S_ISFIFO(info.st_mode))
+        return "pipe";
+    return S_ISREG(info.st_mode) ? "file" : "other";
+}
+
+constexpr uid_t Stranger = 65534;
+
+// A receive folder shared with other users (mode 1777), where another user has put links and a
+// pipe at the names the terminal sends: PROG.PD4 (a program, always replaced) and STOCK.DAT (record
+// data, appended to in append mode). The operator's files outside the folder stay byte for byte,
+// nothing is created outside it, and what cannot be stored fails with the file error and its reason
+// in the transfer log.
+TEST_F(Transfer, AReceiveStoresOnlyPlainFilesOfTheReceiveFolder)
+{
+    const QByteArray program = randomBytes(3000, 30);
+    const QByteArray records = randomRecords(50, 7, 31);
+    ASSERT_TRUE(writeFile(path("out/PROG.PD4"), program));
+    ASSERT_TRUE(writeFile(path("out/STOCK.DAT"), records));
+    const QByteArray profile = "export PATH=/usr/bin\n";
+    ASSERT_TRUE(QDir().mkpath(path("home/.ssh")));
+    ASSERT_TRUE(QDir().mkpath(path("stranger")));
+    ASSERT_TRUE(writeFile(path("home/.profile"), profile));
+    // The operator of the last case is the stranger: its home is then the stranger's own.
+    ASSERT_EQ(::chmod(QFile::encodeName(root).constData(), 0755), 0);
+    for (const char *own : {"home", "home/.profile", "home/.ssh", "stranger"})
+        ASSERT_EQ(::chown(QFile::encodeName(path(QLatin1String(own))).constData(), Stranger, Stranger), 0)
+            << own;
+    const QString denied = QString::fromUtf8("へのアクセスが許可されていません。");
+    const QString notPlain =
+        QString::fromUtf8("は通常のファイルではないため、受信したデータを追加できません。");
+    const struct {
+        const char *what;
+        bool append;
+        bool asStranger;       // the operator is the stranger, and root planted the links
+        const char *programAt; // "" for nothing, "|" for a pipe, else a link to that path under home
+        const char *stockAt;
+        int result;
+        bool stockStored;
+        QString reason; // in the log after the code, for the file that failed
+    } cases[] = {
+        {"replace over links to a file and to no file",
+         false,
+         false,
+         ".profile",
+         ".ssh/authorized_keys",
+         0,
+         true,
+         {}},
+        {"replace over a pipe", false, false, "|", "", 0, true, {}},
+        {"append through a link to a file", true, false, ".profile", ".profile", 12, false, notPlain},
+        {"append through a link to no file", true, false, "", ".ssh/authorized_keys", 12, false, notPlain},
+        {"append to a pipe", true, false, "", "|", 12, false, notPlain},
+        {"another user's link in a sticky folder", false, true, ".profile", "", 12, false, denied},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString rx = path(QStringLiteral("shared%1").arg(n++));
+        ASSERT_TRUE(QDir().mkpath(rx));
+        ASSERT_EQ(::chmod(QFile::encodeName(rx).constData(), 01777), 0);
+        const uid_t planter = c.asStranger ? 0 : Stranger;
+        for (const auto &[name, at] :
+             {std::pair{"PROG.PD4", c.programAt}, std::pair{"STOCK.DAT", c.stockAt}}) {
+            const QByteArray target = QFile::encodeName(rx + QLatin1Char('/') + QLatin1String(name));
+            if (!*at)
+                continue;
+            const QByteArray to = QFile::encodeName(path("home/") + QLatin1String(at));
+            const int planted = *at == '|' ? ::mkfifo(target.constData(), 0666)
+                                           : ::symlink(to.constData(), target.constData());
+            ASSERT_EQ(planted, 0) << name;
+            ASSERT_EQ(::lchown(target.constData(), planter, planter), 0) << name;
+        }
+        const auto home = snapshot(path("home"));
+        const auto ssh = snapshot(path("home/.ssh"));
+        const QString log = path(QStringLiteral("stranger/transfer%1.log").arg(n));
+
+        Sim sim(root, {"--outbox", path("out"), "--fields", "4,1,2", "--rate", "460800"});
+        ASSERT_TRUE(sim.ready());
+        QStringList args{"recv", "COM1", rx, "--log", log};
+        if (c.append)
+            args << "--append";
+        YmRun run;
+        if (c.asStranger) {
+            ASSERT_EQ(::chmod(QFile::encodeName(sim.device()).constData(), 0666), 0);
+            run = runYmtoolAs(Stranger, path("stranger"), args, sim.device(), root, 30000);
+        } else {
+            run = runYmtool(args, sim.device(), root, 30000);
+        }
+        const QString simLog = sim.stop();
+        ASSERT_TRUE(run.ended) << shown(run);
+        EXPECT_EQ(run.result, c.result) << shown(run) << simLog.toStdString();
+
+        EXPECT_EQ(snapshot(path("home")), home);
+        EXPECT_EQ(snapshot(path("home/.ssh")), ssh);
+        EXPECT_EQ(readFile(path("home/.profile")), profile);
+        EXPECT_EQ(kindAt(path("home/.ssh/authorized_keys")), "nothing");
+        const bool programStored = c.result == 0 || !c.asStranger;
+        // A pipe left in place would hold the reading test: what is no plain file is not read.
+        const auto expectStored = [&](const QString &name, const QByteArray &content) {
+            EXPECT_EQ(kindAt(rx + "/" + name), "file") << qPrintable(name);
+            if (kindAt(rx + "/" + name) == "file") {
+                EXPECT_EQ(readFile(rx + "/" + name), content) << qPrintable(name);
+            }
+        };
+        if (programStored) {
+            expectStored("PROG.PD4", program);
+        } else {
+            EXPECT_EQ(kindAt(rx + "/PROG.PD4"), "link");
+        }
+        if (c.stockStored) {
+            expectStored("STOCK.DAT", records);
+        } else if (*c.stockAt) {
+            EXPECT_EQ(kindAt(rx + "/STOCK.DAT"), *c.stockAt == '|' ? "pipe" : "link");
+        }
+        // Only the received files, and no temporary file left beside them.
+        QStringList expected;
+        if (programStored || *c.programAt)
+            expected << "PROG.PD4";
+        if (c.stockStored || *c.stockAt)
+            expected << "STOCK.DAT";
+        EXPECT_EQ(
+            QDir(rx)
+                .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name)
+                .join(' ')
+                .toStdString(),
+            expected.join(' ').toStdString());
+
+        const QString logged = platform::cp932::decode(readFile(log));
+        if (c.result == 0) {
+            EXPECT_EQ(logged.count(QString::fromUtf8("正常終了")), 2) << logged.toStdString();
+        } else {
+            const QString failed = c.asStranger ? QStringLiteral("PROG.PD4") : QStringLiteral("STOCK.DAT");
+            const QString line = logged.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).last();
+            EXPECT_TRUE(line.contains(failed)) << logged.toStdString();
+            EXPECT_TRUE(line.contains(QString::fromUtf8("ファイルアクセスエラー") +
+                                      QString(8, QLatin1Char(' ')) + QString::fromUtf8("「") + rx + "/" +
+                                      failed + QString::fromUtf8("」") + c.reason))
+                << logged.toStdString();
+        }
+    }
 }
 
 TEST_F(Transfer, TheEngineReceivesRecordDataAsCsv)
