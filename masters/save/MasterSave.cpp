@@ -287,6 +287,13 @@ PairSave::Result PairSave::attempt(const std::vector<int> &widths, QString &why)
         return undo(Result::Failed);
     }
     const auto link = [&](SaveFile &file) { return file.link() || took(file.errorCode(), file.name(), why); };
+    // Without hard links the done name is taken at the end, as the journal is renamed to it.
+    bool doneByRename = false;
+    const auto takeDoneName = [&] {
+        const int code = journalWriter.linkAs(doneName);
+        doneByRename = noHardLinks(code);
+        return doneByRename || took(code, doneName, why);
+    };
     // A target that is free when its new file is put there takes that name as any other: an entry
     // someone else puts there meanwhile stays.
     bool masterFree = !masterExists_;
@@ -298,8 +305,7 @@ PairSave::Result PairSave::attempt(const std::vector<int> &widths, QString &why)
         reached(SaveStep::MasterKept, why) && link(width) &&
         (!widthExists_ || took(keep(folder_, widthName_, keptName(widthName_, suffix), widthFree),
                                keptName(widthName_, suffix), why)) &&
-        reached(SaveStep::WidthKept, why) && took(journalWriter.linkAs(doneName), doneName, why) &&
-        reached(SaveStep::NamesTaken, why);
+        reached(SaveStep::WidthKept, why) && takeDoneName() && reached(SaveStep::NamesTaken, why);
     if (!taken)
         return undo(taken_.isEmpty() ? Result::Failed : Result::NameTaken);
     if (!master.close() || !width.close() || !journalWriter.close()) {
@@ -341,11 +347,17 @@ PairSave::Result PairSave::attempt(const std::vector<int> &widths, QString &why)
                          folder_.pathOf(takenTarget), whatIsAt(folder_, takenTarget));
         return result;
     }
-    // The one removal after which the new pair holds: the journal is left under its done name alone.
-    if (const int code = folder_.unlink(journalName_); code != 0) {
-        why = systemFailure(QStringLiteral("cannot finish the save journal"), folder_.pathOf(journalName_),
-                            code);
-        return undo(Result::Failed);
+    // The one removal (or rename) after which the new pair holds: the journal is left under its done
+    // name alone.
+    if (const int code =
+            doneByRename ? folder_.rename(journalName_, doneName, true) : folder_.unlink(journalName_);
+        code != 0) {
+        if (code == EEXIST)
+            took(code, doneName, why);
+        else
+            why = systemFailure(QStringLiteral("cannot finish the save journal"),
+                                folder_.pathOf(journalName_), code);
+        return undo(taken_.isEmpty() ? Result::Failed : Result::NameTaken);
     }
     if (folder_.sync() != 0 || !reached(SaveStep::JournalRemoved, why)) {
         // The new pair is in place and stays: what is left goes with the next open or save.
