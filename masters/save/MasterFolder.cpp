@@ -227,7 +227,16 @@ int MasterFolder::rename(const QString &from, const QString &to, bool noReplace)
         return 0;
     if (errno != EINVAL && errno != ENOSYS)
         return errno;
-    // The file system cannot tell: the name was taken by this save before anyone could see it.
+    // The file system cannot tell: a second name, which takes no name that is there, and then the
+    // first one goes; without hard links, a rename to a name found free.
+    const int linked = link(from, to);
+    if (linked == 0)
+        return unlink(from);
+    if (linked == EEXIST)
+        return linked;
+    struct stat there {};
+    if (statAt(to, there))
+        return EEXIST;
     return ::renameat(fd_, native(from).constData(), fd_, native(to).constData()) == 0 ? 0 : errno;
 }
 

@@ -60,7 +60,8 @@ public:
     std::optional<QByteArray> readOwnFile(const QString &name, qint64 limit, int *fd = nullptr) const;
 
     // 0 or the system's error. link() and linkFile() take no name that is there already; rename()
-    // with noReplace neither, where the file system can tell.
+    // with noReplace neither (where the file system can neither refuse a taken name in a rename nor
+    // make hard links, it renames to a name it found free a moment before).
     int link(const QString &from, const QString &to) const;
     int linkFile(int fd, const QString &to) const;
     int rename(const QString &from, const QString &to, bool noReplace = false) const;

@@ -139,4 +139,36 @@ TEST_F(NoHardLinksTest, AKillAtAnyStepLeavesTheOldOrTheNewPairOnceTheNextOpenRan
     EXPECT_EQ(killed, static_cast<int>(SaveStep::KeptRemoved) + 1);
 }
 
+// Where renames cannot refuse a taken name, another user's file at the name the old master is to
+// be kept under, put there once the journal shows it, is not replaced: the save takes other names.
+QString strangersFile;
+bool plantAtKeptName(SaveStep step)
+{
+    const QStringList journals = entriesWith(casePath("m"), QStringLiteral(".master.dat.harbrook-save-"));
+    if (step != SaveStep::JournalWritten || !strangersFile.isEmpty() || journals.isEmpty())
+        return true;
+    strangersFile = casePath("m/.master.dat.harbrook-old-") + journals.first().right(6);
+    EXPECT_TRUE(writeFile(strangersFile, "theirs\n"));
+    EXPECT_EQ(::lchown(QFile::encodeName(strangersFile).constData(), 65534, 65534), 0);
+    return true;
+}
+
+TEST_F(NoHardLinksTest, AnotherUsersFileAtTheKeptNameIsNotReplaced)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user's file takes root (chown)";
+    writeOldPair();
+    noHardLinks = true;
+    noRenameFlags = true;
+    strangersFile.clear();
+    masters::setSaveStepHook(plantAtKeptName);
+    QString error;
+    EXPECT_TRUE(save(&error)) << error.toStdString();
+    masters::setSaveStepHook(nullptr);
+    expectNewPair();
+    ASSERT_FALSE(strangersFile.isEmpty());
+    EXPECT_EQ(readFile(strangersFile), QByteArray("theirs\n"));
+    EXPECT_EQ(files(), (QStringList{QFileInfo(strangersFile).fileName(), "master.dat", "master.fld"}));
+}
+
 } // namespace
