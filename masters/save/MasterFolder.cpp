@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
@@ -15,6 +16,13 @@
 #include <utility>
 
 namespace masters {
+
+namespace {
+
+// How many links a width file's name may go through.
+constexpr int MaxWidthLinks = 40;
+
+} // namespace
 
 std::optional<MasterFolder> MasterFolder::open(const QString &masterPath, QString *error)
 {
@@ -92,21 +100,56 @@ QString MasterFolder::pathOf(const QString &name) const
     return path_ + QLatin1Char('/') + name;
 }
 
-std::optional<QString> MasterFolder::widthName() const
+QString MasterFolder::widthNameBeside() const
 {
-    const QString beside = QFileInfo(widthFilePath(masterPath())).fileName();
-    struct stat info {};
-    if (!statAt(beside, info) || !S_ISLNK(info.st_mode))
-        return beside;
-    // A link is followed only as far as the folder it lands in, which must be this one.
-    const std::optional<QString> followed = platform::AtomicFile::followLinks(pathOf(beside));
-    if (!followed)
+    return QFileInfo(widthFilePath(masterPath())).fileName();
+}
+
+std::optional<QString> MasterFolder::widthName(QString *refusal) const
+{
+    const auto refuse = [&](const QString &why) -> std::optional<QString> {
+        if (refusal != nullptr)
+            *refusal = why;
         return std::nullopt;
-    struct stat there {};
-    if (::stat(QFile::encodeName(QFileInfo(*followed).path()).constData(), &there) != 0 ||
-        there.st_dev != device_ || there.st_ino != inode_)
-        return std::nullopt;
-    return QFileInfo(*followed).fileName();
+    };
+    const QString beside = widthNameBeside();
+    QString name = beside;
+    for (int depth = 0; depth <= MaxWidthLinks; ++depth) {
+        struct stat info {};
+        if (!statAt(name, info) || !S_ISLNK(info.st_mode)) {
+            if (name == masterName_)
+                return refuse(
+                    QStringLiteral("「%1」はマスター「%2」そのものを指すリンクのため、保存できません。")
+                        .arg(pathOf(beside), masterPath()));
+            return name;
+        }
+        // Only a link of the operator's own is followed: another user's would steer the save into
+        // a file of the operator's that user chose.
+        if (info.st_uid != ::geteuid())
+            return refuse(QStringLiteral("「%1」は利用者「%2」が置いたリンクのため、保存できません。")
+                              .arg(pathOf(name), platform::userName(info.st_uid)));
+        QByteArray link(PATH_MAX, '\0');
+        const ssize_t size = ::readlinkat(fd_, native(name).constData(), link.data(), size_t(link.size()));
+        if (size < 0 || size >= link.size())
+            break;
+        link.truncate(size);
+        if (!link.contains('/')) {
+            name = QFile::decodeName(link);
+            continue;
+        }
+        // A link by path is followed only as far as the folder it lands in, which must be this one.
+        const std::optional<QString> followed = platform::AtomicFile::followLinks(pathOf(name));
+        struct stat there {};
+        if (followed && ::stat(QFile::encodeName(QFileInfo(*followed).path()).constData(), &there) == 0 &&
+            there.st_dev == device_ && there.st_ino == inode_) {
+            name = QFileInfo(*followed).fileName();
+            continue; // looked at once more: the master's own name, or a link it is not
+        }
+        break;
+    }
+    // The journal can answer only for files in the master's folder.
+    return refuse(QStringLiteral("「%1」はマスター「%2」のフォルダーの外を指すリンクのため、保存できません。")
+                      .arg(pathOf(beside), masterPath()));
 }
 
 QStringList MasterFolder::entries() const
@@ -184,7 +227,16 @@ int MasterFolder::rename(const QString &from, const QString &to, bool noReplace)
         return 0;
     if (errno != EINVAL && errno != ENOSYS)
         return errno;
-    // The file system cannot tell: the name was taken by this save before anyone could see it.
+    // The file system cannot tell: a second name, which takes no name that is there, and then the
+    // first one goes; without hard links, a rename to a name found free.
+    const int linked = link(from, to);
+    if (linked == 0)
+        return unlink(from);
+    if (linked == EEXIST)
+        return linked;
+    struct stat there {};
+    if (statAt(to, there))
+        return EEXIST;
     return ::renameat(fd_, native(from).constData(), fd_, native(to).constData()) == 0 ? 0 : errno;
 }
 

@@ -40,9 +40,11 @@ public:
     bool isOpen() const { return fd_ >= 0; }
     int openError() const { return openError_; }
 
-    // The width file's name: beside the master, or where a link beside it leads within this folder.
-    // Nothing when it leads elsewhere.
-    std::optional<QString> widthName() const;
+    // The width file's name beside the master, and the name it is saved under: that one, or where a
+    // link of the operator's own there leads within this folder. Nothing, with the operator's message
+    // in refusal, when a link there is another user's, leads out of the folder or to the master.
+    QString widthNameBeside() const;
+    std::optional<QString> widthName(QString *refusal = nullptr) const;
     // The entries of the folder, hidden ones too.
     QStringList entries() const;
 
@@ -58,7 +60,8 @@ public:
     std::optional<QByteArray> readOwnFile(const QString &name, qint64 limit, int *fd = nullptr) const;
 
     // 0 or the system's error. link() and linkFile() take no name that is there already; rename()
-    // with noReplace neither, where the file system can tell.
+    // with noReplace neither (where the file system can neither refuse a taken name in a rename nor
+    // make hard links, it renames to a name it found free a moment before).
     int link(const QString &from, const QString &to) const;
     int linkFile(int fd, const QString &to) const;
     int rename(const QString &from, const QString &to, bool noReplace = false) const;

@@ -49,16 +49,35 @@ bool reached(SaveStep step, QString &why)
     return false;
 }
 
+// Whether code is a file system's way of saying it makes no hard links (FAT, some network shares).
+bool noHardLinks(int code)
+{
+    return code == EPERM || code == EOPNOTSUPP || code == EMLINK || code == EXDEV || code == ENOSYS;
+}
+
 // Gives the old file a second name, so that it can be put back with one rename (which needs no room
-// on a full disk). Without hard links the file moves to that name: the journal puts it back. 0, or
-// the system's error.
-int keep(const MasterFolder &folder, const QString &target, const QString &kept)
+// on a full disk). Without hard links the file moves to that name (moved tells): the journal puts it
+// back. 0, or the system's error.
+int keep(const MasterFolder &folder, const QString &target, const QString &kept, bool &moved)
 {
     const int linkError = folder.link(target, kept);
-    if (linkError != EPERM && linkError != EOPNOTSUPP && linkError != EMLINK && linkError != EXDEV &&
-        linkError != ENOSYS)
-        return linkError;
-    return folder.rename(target, kept, true);
+    moved = noHardLinks(linkError);
+    return moved ? folder.rename(target, kept, true) : linkError;
+}
+
+// What stands at name of folder, for a message saying it took a name the save was to use.
+QString whatIsAt(const MasterFolder &folder, const QString &name)
+{
+    struct stat info {};
+    if (!folder.statAt(name, info))
+        return QStringLiteral("他のファイル");
+    if (S_ISDIR(info.st_mode))
+        return QStringLiteral("フォルダー");
+    if (info.st_uid == ::geteuid())
+        return QStringLiteral("他のファイル");
+    return QStringLiteral("利用者「%1」の%2")
+        .arg(platform::userName(info.st_uid),
+             S_ISLNK(info.st_mode) ? QStringLiteral("リンク") : QStringLiteral("ファイル"));
 }
 
 bool copyRecords(RecordStore &store, SaveFile &file, QString &why)
@@ -132,7 +151,7 @@ public:
 private:
     // A name taken: 0, or the system's error (EEXIST: someone else's name, noted).
     bool took(int code, const QString &name, QString &why);
-    Result undo(Result result);
+    Result undo(Result result, bool *back = nullptr);
     void noteNames();
     void logLeftBehind(const char *what, const QString &journal, const QString &why) const;
 
@@ -201,13 +220,17 @@ void PairSave::logLeftBehind(const char *what, const QString &journal, const QSt
 }
 
 // Puts the old pair back after a failure once the journal exists; what cannot be put back now is
-// left with the journal for the next open or save, and then no other suffix is tried.
-PairSave::Result PairSave::undo(Result result)
+// left with the journal for the next open or save, and then no other suffix is tried. back tells
+// whether the old pair is whole again and the journal gone.
+PairSave::Result PairSave::undo(Result result, bool *back)
 {
     noteNames();
     QString why;
-    if (settleJournal(folder_, journalName_, journalIdentity_, journal_, false, widthName_, &why,
-                      &verified_) == Settled::Done)
+    const bool done = settleJournal(folder_, journalName_, journalIdentity_, journal_, false, widthName_,
+                                    &why, &verified_) == Settled::Done;
+    if (back != nullptr)
+        *back = done;
+    if (done)
         return result;
     logLeftBehind("cannot put back the old pair of", journalName_, why);
     return Result::Failed;
@@ -285,15 +308,25 @@ PairSave::Result PairSave::attempt(const std::vector<int> &widths, QString &why)
         return undo(Result::Failed);
     }
     const auto link = [&](SaveFile &file) { return file.link() || took(file.errorCode(), file.name(), why); };
+    // Without hard links the done name is taken at the end, as the journal is renamed to it.
+    bool doneByRename = false;
+    const auto takeDoneName = [&] {
+        const int code = journalWriter.linkAs(doneName);
+        doneByRename = noHardLinks(code);
+        return doneByRename || took(code, doneName, why);
+    };
+    // A target that is free when its new file is put there takes that name as any other: an entry
+    // someone else puts there meanwhile stays.
+    bool masterFree = !masterExists_;
+    bool widthFree = !widthExists_;
     const bool taken =
         reached(SaveStep::JournalWritten, why) && link(master) &&
-        (!masterExists_ || took(keep(folder_, masterName_, keptName(masterName_, suffix)),
+        (!masterExists_ || took(keep(folder_, masterName_, keptName(masterName_, suffix), masterFree),
                                 keptName(masterName_, suffix), why)) &&
         reached(SaveStep::MasterKept, why) && link(width) &&
-        (!widthExists_ ||
-         took(keep(folder_, widthName_, keptName(widthName_, suffix)), keptName(widthName_, suffix), why)) &&
-        reached(SaveStep::WidthKept, why) && took(journalWriter.linkAs(doneName), doneName, why) &&
-        reached(SaveStep::NamesTaken, why);
+        (!widthExists_ || took(keep(folder_, widthName_, keptName(widthName_, suffix), widthFree),
+                               keptName(widthName_, suffix), why)) &&
+        reached(SaveStep::WidthKept, why) && takeDoneName() && reached(SaveStep::NamesTaken, why);
     if (!taken)
         return undo(taken_.isEmpty() ? Result::Failed : Result::NameTaken);
     if (!master.close() || !width.close() || !journalWriter.close()) {
@@ -302,11 +335,14 @@ PairSave::Result PairSave::attempt(const std::vector<int> &widths, QString &why)
                                                : journalWriter.errorString();
         return undo(Result::Failed);
     }
-    const auto putInPlace = [&](const QString &made, const QString &target) {
-        const int code = folder_.rename(made, target);
+    QString takenTarget;
+    const auto putInPlace = [&](const QString &made, const QString &target, bool free) {
+        const int code = folder_.rename(made, target, free);
         if (code != 0)
             why = systemFailure(QStringLiteral("cannot put the new file in place of"), folder_.pathOf(target),
                                 code);
+        if (code == EEXIST || (free && (code == EISDIR || code == ENOTEMPTY)))
+            takenTarget = target;
         return code == 0;
     };
     const auto synced = [&] {
@@ -315,16 +351,34 @@ PairSave::Result PairSave::attempt(const std::vector<int> &widths, QString &why)
             why = systemFailure(QStringLiteral("cannot sync"), folder_.path(), code);
         return code == 0;
     };
-    const bool replaced = putInPlace(master.name(), masterName_) && reached(SaveStep::MasterReplaced, why) &&
-                          putInPlace(width.name(), widthName_) && reached(SaveStep::WidthReplaced, why) &&
-                          synced() && reached(SaveStep::FoldersSynced, why);
-    if (!replaced)
-        return undo(Result::Failed);
-    // The one removal after which the new pair holds: the journal is left under its done name alone.
-    if (const int code = folder_.unlink(journalName_); code != 0) {
-        why = systemFailure(QStringLiteral("cannot finish the save journal"), folder_.pathOf(journalName_),
-                            code);
-        return undo(Result::Failed);
+    const bool replaced =
+        putInPlace(master.name(), masterName_, masterFree) && reached(SaveStep::MasterReplaced, why) &&
+        putInPlace(width.name(), widthName_, widthFree) && reached(SaveStep::WidthReplaced, why) &&
+        synced() && reached(SaveStep::FoldersSynced, why);
+    if (!replaced) {
+        bool back = false;
+        const Result result = undo(Result::Failed, &back);
+        if (back && !takenTarget.isEmpty())
+            why =
+                QStringLiteral("「%1」を保存できませんでした。%2「%3」の名前が、保存の途中で%4に使われたため"
+                               "です。マスターは保存前のままです。")
+                    .arg(masterShown,
+                         takenTarget == masterName_ ? QStringLiteral("マスター")
+                                                    : QStringLiteral("フィールド情報のファイル"),
+                         folder_.pathOf(takenTarget), whatIsAt(folder_, takenTarget));
+        return result;
+    }
+    // The one removal (or rename) after which the new pair holds: the journal is left under its done
+    // name alone.
+    if (const int code =
+            doneByRename ? folder_.rename(journalName_, doneName, true) : folder_.unlink(journalName_);
+        code != 0) {
+        if (code == EEXIST)
+            took(code, doneName, why);
+        else
+            why = systemFailure(QStringLiteral("cannot finish the save journal"),
+                                folder_.pathOf(journalName_), code);
+        return undo(taken_.isEmpty() ? Result::Failed : Result::NameTaken);
     }
     if (folder_.sync() != 0 || !reached(SaveStep::JournalRemoved, why)) {
         // The new pair is in place and stays: what is left goes with the next open or save.
@@ -375,13 +429,10 @@ bool saveMasterFiles(RecordStore &store, const MasterFolder &folder, const std::
     if (const Recovery recovery = recoverInterruptedSaves(folder, lock);
         recovery.status == Recovery::Status::Failed)
         return failed(error, recovery.error);
-    // The journal can answer only for files in the master's folder.
-    const std::optional<QString> widthName = folder.widthName();
-    if (!widthName)
-        return failed(error, QStringLiteral(
-                                 "「%1」はマスター「%2」のフォルダーの外を指すリンクのため、保存できません。")
-                                 .arg(widthFilePath(masterTarget), masterTarget));
     QString why;
+    const std::optional<QString> widthName = folder.widthName(&why);
+    if (!widthName)
+        return failed(error, why);
     const std::optional<QByteArray> key = saveJournalKey(true, &why);
     if (!key)
         return failed(error, why);

@@ -9,9 +9,10 @@ class MasterFolder;
 class RecordStore;
 
 // Writes the records of store as the master at masterPath and the widths as its width file beside
-// it (beside the file a link at masterPath points to). A width file that is a link is replaced where
-// it leads within the master's folder; one that leads out of it makes the save fail, as the save's
-// journal answers only for files in that folder. Both new files are written and synced before
+// it (beside the file a link at masterPath points to). A width file that is a link of the operator's
+// own is replaced where it leads within the master's folder; one that leads out of it or to the
+// master, or that another user made, makes the save fail, as the save's journal answers only for
+// files in that folder and never follows another user's link. Both new files are written and synced before
 // either replaces the old one, and the two renames follow each other: on any failure, and after a
 // crash at any moment once the next open or save has run, the pair on disk is the old one or the
 // new one, never one of each. The save holds the master's turn (see MasterLock) from start to end,

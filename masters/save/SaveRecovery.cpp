@@ -95,41 +95,71 @@ struct Step {
     QString from; // what is renamed or removed
     QString to;   // where it is put back
     FileIdentity is;
+    bool toFree = false; // nothing was there: nothing there is replaced
 };
 
-// The steps that settle one of the two files, or false when the old file cannot be put back, as
-// what is on disk is not what the journal describes. A file at one of the save's own names that is
-// not the save's stays where it is.
-bool plan(const MasterFolder &folder, const QString &target, const QString &suffix,
-          const std::optional<FileIdentity> &old, const FileIdentity &made, bool done,
-          std::vector<Step> &steps, VerifiedFiles &verified)
+// Whether the entry at name may be the old or the new file, changed since: it has the inode of one
+// that is not found under its own second name (where it is, no other entry has its inode). An inode
+// number freed and used again for an unrelated file errs this way too, where nothing is done.
+bool mayBeChanged(const MasterFolder &folder, const QString &name, const std::optional<FileIdentity> &old,
+                  State atKept, const FileIdentity &made, State atFresh)
 {
-    const QString kept = keptName(target, suffix);
+    struct stat info {};
+    if (!folder.statAt(name, info))
+        return false;
+    const auto is = [&](const FileIdentity &file) {
+        return file.device == quint64(info.st_dev) && file.inode == quint64(info.st_ino);
+    };
+    return (atFresh != State::New && is(made)) || (old && atKept != State::Old && is(*old));
+}
+
+// How one of the two files can be settled.
+enum class Outcome {
+    Back,    // the steps bring back the old file (or none), or for a done journal clear the save's names
+    Foreign, // someone else's entry stands at the target: it stays, and so does the old file if kept
+    Stuck,   // the new file stands at the target and the old one cannot be proven: nothing is done
+};
+
+// The steps that settle one of the two files; kept tells whether the journal still answers for a
+// file left where it is. A file at one of the save's own names that is not the save's stays where it
+// is.
+Outcome plan(const MasterFolder &folder, const QString &target, const QString &suffix,
+             const std::optional<FileIdentity> &old, const FileIdentity &made, bool done,
+             std::vector<Step> &steps, bool &kept, VerifiedFiles &verified)
+{
+    const QString keptAs = keptName(target, suffix);
     const QString fresh = madeName(target, suffix);
     // Once the new pair holds, what stands at the target does not matter.
     const State atTarget = done ? State::Absent : stateOf(folder, target, old, &made, verified);
-    const State atKept = stateOf(folder, kept, old, nullptr, verified);
+    const State atKept = stateOf(folder, keptAs, old, nullptr, verified);
     const State atFresh = stateOf(folder, fresh, std::nullopt, &made, verified);
+    Outcome outcome = Outcome::Back;
     if (done) {
         // The new pair holds: only the save's own second names go, whatever became of the targets.
         if (atKept == State::Old)
-            steps.push_back({Step::Kind::Remove, kept, {}, *old});
+            steps.push_back({Step::Kind::Remove, keptAs, {}, *old});
     } else if (atTarget == State::Other) {
-        return false;
+        // The old or the new file itself, changed since, proves nothing of what the pair is.
+        if (mayBeChanged(folder, target, old, atKept, made, atFresh))
+            return Outcome::Stuck;
+        // Someone else's entry: the new file never took the target, and the old one, if kept, waits
+        // under its second name for the target to be free.
+        outcome = Outcome::Foreign;
+        kept = kept || atKept == State::Old;
     } else if (atTarget == State::New || (atTarget == State::Absent && old)) {
         if (old) {
             if (atKept != State::Old)
-                return false; // the old file is not where the journal says it was kept
-            steps.push_back({Step::Kind::PutBack, kept, target, *old});
+                return Outcome::Stuck; // the old file is not where the journal says it was kept
+            steps.push_back({Step::Kind::PutBack, keptAs, target, *old, atTarget == State::Absent});
         } else {
             steps.push_back({Step::Kind::Remove, target, {}, made});
         }
     } else if (atKept == State::Old) {
-        steps.push_back({Step::Kind::Remove, kept, {}, *old}); // a second link of the file in place
+        steps.push_back({Step::Kind::Remove, keptAs, {}, *old}); // a second link of the file in place
     }
     if (atFresh == State::New)
         steps.push_back({Step::Kind::Remove, fresh, {}, made});
-    return true;
+    return outcome;
 }
 
 struct JournalFile {
@@ -153,10 +183,10 @@ std::optional<JournalFile> readJournal(const MasterFolder &folder, const QString
 
 // The plain files at the second names the save with suffix gives the old pair. Only named to the
 // operator: without the key nothing proves what they hold.
-void noteKeptFiles(Recovery &recovery, const MasterFolder &folder, const std::optional<QString> &widthName,
+void noteKeptFiles(Recovery &recovery, const MasterFolder &folder, const QString &widthName,
                    const QString &suffix)
 {
-    for (const QString &name : {folder.masterName(), widthName.value_or(QString())}) {
+    for (const QString &name : {folder.masterName(), widthName}) {
         struct stat info {};
         const QString kept = name.isEmpty() ? QString() : keptName(name, suffix);
         if (!kept.isEmpty() && folder.statAt(kept, info) && S_ISREG(info.st_mode))
@@ -267,12 +297,21 @@ Settled settleJournal(const MasterFolder &folder, const QString &journalName,
         journal.masterName != QFile::encodeName(folder.masterName()) ||
         journal.widthName != QFile::encodeName(widthName))
         return Settled::NotProved;
+    // One file under two names would be planned twice over.
+    if (widthName == folder.masterName())
+        return Settled::NotProved;
     std::vector<Step> steps;
+    bool kept = false;
     VerifiedFiles none;
     VerifiedFiles &verified = known != nullptr ? *known : none;
-    if (!plan(folder, folder.masterName(), journal.suffix, journal.oldMaster, journal.newMaster, done, steps,
-              verified) ||
-        !plan(folder, widthName, journal.suffix, journal.oldWidth, journal.newWidth, done, steps, verified))
+    // Each file is settled on its own, so that someone else's entry at one name keeps nothing else
+    // from coming back; only a new file in place whose old one cannot come back stops both, as
+    // putting back the other would mix the pair.
+    const Outcome master = plan(folder, folder.masterName(), journal.suffix, journal.oldMaster,
+                                journal.newMaster, done, steps, kept, verified);
+    const Outcome width = plan(folder, widthName, journal.suffix, journal.oldWidth, journal.newWidth, done,
+                               steps, kept, verified);
+    if (master == Outcome::Stuck || width == Outcome::Stuck)
         return Settled::NotProved;
     const auto fail = [&](const QString &what, const QString &name, int code) {
         failed(error, what, folder.pathOf(name), code);
@@ -283,7 +322,7 @@ Settled settleJournal(const MasterFolder &folder, const QString &journalName,
         if (!isStill(folder, step.from, step.is, verified))
             return fail(QStringLiteral("changed while it was put back:"), step.from, EAGAIN);
         if (step.kind == Step::Kind::PutBack) {
-            if (const int code = folder.rename(step.from, step.to); code != 0)
+            if (const int code = folder.rename(step.from, step.to, step.toFree); code != 0)
                 return fail(QStringLiteral("cannot put back"), step.to, code);
         } else if (const int code = folder.unlink(step.from); code != 0) {
             return fail(QStringLiteral("cannot remove"), step.from, code);
@@ -298,6 +337,12 @@ Settled settleJournal(const MasterFolder &folder, const QString &journalName,
         if (const int code = folder.unlink(doneName); code != 0)
             return fail(QStringLiteral("cannot remove"), doneName, code);
         stepDone();
+    }
+    // The journal goes only when nothing it answers for is left.
+    if (kept) {
+        if (const int code = folder.sync(); code != 0)
+            return fail(QStringLiteral("cannot sync"), folder.path(), code);
+        return Settled::Partly;
     }
     if (folder.isFile(journalName, journalIdentity)) {
         if (const int code = folder.unlink(journalName); code != 0)
@@ -357,8 +402,9 @@ Recovery recoverInterruptedSaves(const MasterFolder &folder, const MasterLock &l
         return Recovery{Recovery::Status::Failed, lock.target(), lock.errorString(), {}};
     }
     const QString masterTarget = folder.masterPath();
-    // A width file out of the master's folder is read with the master, but no journal names it.
-    const std::optional<QString> widthName = folder.widthName();
+    // A width file out of the master's folder is read with the master, but no journal names it; at a
+    // link the save would not follow, the link is what stands at the journal's name.
+    const QString widthName = folder.widthName().value_or(folder.widthNameBeside());
     const QString widthRead =
         platform::AtomicFile::followLinks(widthFilePath(masterTarget)).value_or(widthFilePath(masterTarget));
     // Read at the first journal; no key, no journal of ours: all of them are left alone.
@@ -379,16 +425,16 @@ Recovery recoverInterruptedSaves(const MasterFolder &folder, const MasterLock &l
                 recovery.missingKey = saveJournalKeyPath();
         }
         const std::optional<SaveJournal> journal = file ? SaveJournal::parse(file->text, *key) : std::nullopt;
-        const Settled settled = journal && journal->suffix == name->suffix && widthName
+        const Settled settled = journal && journal->suffix == name->suffix
                                     ? settleJournal(folder, entry, file->identity, *journal, name->done,
-                                                    *widthName, &recovery.error)
+                                                    widthName, &recovery.error)
                                     : Settled::NotProved;
         if (settled == Settled::Failed) {
             recovery.status = Recovery::Status::Failed;
             recovery.path = folder.pathOf(entry);
             return recovery;
         }
-        if (settled == Settled::NotProved) {
+        if (settled == Settled::NotProved || settled == Settled::Partly) {
             recovery.leftAlone << folder.pathOf(entry);
             if (!recovery.missingKey.isEmpty())
                 noteKeptFiles(recovery, folder, widthName, name->suffix);

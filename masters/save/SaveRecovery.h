@@ -62,8 +62,10 @@ Recovery recoverInterruptedSave(const QString &masterPath);
 // for the folder's master and the width file widthName there: each file is renamed or removed only
 // when it is the one the journal describes, a file of anyone else's at one of its names is left as
 // it is, and the journal file, while it is still the file journalIdentity describes, goes last with
-// the other name it holds. NotProved: nothing was touched, as the old pair cannot be put back.
-enum class Settled { Done, NotProved, Failed };
+// the other name it holds. Each file is settled on its own. NotProved: nothing was touched, as the old
+// pair cannot be put back. Partly: what could be proven was settled, but someone else's entry at a
+// name keeps an old file of the journal's under its second name, and the journal stays with it.
+enum class Settled { Done, NotProved, Partly, Failed };
 // Files whose content was found, or made, to be what a journal says, by name with their status then.
 // A file whose status is still the same, its change time included (which nobody can set, and which
 // every write and every setting of the modification time moves), still holds those bytes and is not

@@ -123,8 +123,13 @@ TEST_F(SaveProofTest, AStaleJournalOfANewMasterRemovesNoPairThatCameLater)
             EXPECT_TRUE(opened.opened) << opened.messages.join(u'|').toStdString();
             EXPECT_EQ(opened.records, 40);
             EXPECT_EQ(opened.widths, OldWidths);
-            EXPECT_EQ(snapshot(casePath("m")), before);
-            // And a save of it works beside the journal that stays.
+            // The pair stays as it came; of the save's own files, those it can prove its own may go.
+            const auto after = snapshot(casePath("m"));
+            for (const QString &name : after.keys())
+                EXPECT_EQ(after.value(name), before.value(name)) << name.toStdString();
+            EXPECT_EQ(after.value("master.dat"), before.value("master.dat"));
+            EXPECT_EQ(after.value("master.fld"), before.value("master.fld"));
+            // And a save of it works beside any journal that stays.
             QString error;
             ASSERT_TRUE(save(&error)) << error.toStdString();
             expectNewPair();

@@ -1,0 +1,174 @@
+// A master on a file system that makes no hard links nor unnamed files (FAT, some network shares), and
+// one whose renames cannot refuse a name that is taken: the save works there as anywhere, and takes
+// no name someone else has.
+#include "SaveFixture.h"
+
+#include "masters/MasterEditModel.h"
+#include "masters/save/MasterSave.h"
+#include "tests/support/RecordingUiService.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstdarg>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using masters::SaveStep;
+using namespace masterstest;
+using namespace savetest;
+
+namespace {
+
+// Such file systems, put in front of the C library's calls while a test asks for them.
+bool noHardLinks = false;
+bool noRenameFlags = false;
+
+template <typename Call> Call next(const char *name)
+{
+    return reinterpret_cast<Call>(::dlsym(RTLD_NEXT, name));
+}
+
+} // namespace
+
+extern "C" int linkat(int fromFolder, const char *from, int toFolder, const char *to, int flags)
+{
+    if (noHardLinks) {
+        errno = EPERM;
+        return -1;
+    }
+    static const auto call = next<int (*)(int, const char *, int, const char *, int)>("linkat");
+    return call(fromFolder, from, toFolder, to, flags);
+}
+
+extern "C" int openat(int folder, const char *path, int flags, ...)
+{
+    mode_t mode = 0;
+    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
+        va_list args;
+        va_start(args, flags);
+        mode = va_arg(args, mode_t);
+        va_end(args);
+    }
+    if (noHardLinks && (flags & O_TMPFILE) == O_TMPFILE) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    static const auto call = next<int (*)(int, const char *, int, ...)>("openat");
+    return call(folder, path, flags, mode);
+}
+
+extern "C" int renameat2(int fromFolder, const char *from, int toFolder, const char *to, unsigned int flags)
+{
+    if (noRenameFlags && flags != 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    static const auto call = next<int (*)(int, const char *, int, const char *, unsigned int)>("renameat2");
+    return call(fromFolder, from, toFolder, to, flags);
+}
+
+namespace {
+
+class NoHardLinksTest : public SaveFixture {
+protected:
+    void TearDown() override
+    {
+        noHardLinks = false;
+        noRenameFlags = false;
+        SaveFixture::TearDown();
+    }
+};
+
+const QStringList Pair{"master.dat", "master.fld"};
+
+// The save, and a first save, replace the pair and leave nothing else.
+TEST_F(NoHardLinksTest, ASaveReplacesThePairAndLeavesNothing)
+{
+    for (const bool renameFlags : {true, false}) {
+        SCOPED_TRACE(renameFlags ? "renames that can refuse a taken name" : "plain renames only");
+        for (const bool firstSave : {false, true}) {
+            SCOPED_TRACE(firstSave ? "a first save" : "a save over the old pair");
+            ASSERT_TRUE(QDir(casePath("m")).removeRecursively());
+            ASSERT_TRUE(QDir().mkpath(casePath("m")));
+            if (!firstSave)
+                writeOldPair();
+            noHardLinks = true;
+            noRenameFlags = !renameFlags;
+            QString error;
+            EXPECT_TRUE(save(&error)) << error.toStdString();
+            expectNewPair();
+            EXPECT_EQ(files().join(u' ').toStdString(), Pair.join(u' ').toStdString());
+        }
+    }
+}
+
+// A kill at any step leaves the old or the new pair once the next open ran, as anywhere. The new
+// files have their names from the start there: killed before its journal, a save leaves them, and
+// nothing proves them its own.
+TEST_F(NoHardLinksTest, AKillAtAnyStepLeavesTheOldOrTheNewPairOnceTheNextOpenRan)
+{
+    noHardLinks = true;
+    int killed = 0;
+    for (int step = 1;; ++step) {
+        SCOPED_TRACE("killed at step " + std::to_string(step));
+        ASSERT_TRUE(QDir(casePath("m")).removeRecursively());
+        writeOldPair();
+        if (!killedAt(step))
+            break;
+        ++killed;
+        testsupport::RecordingUiService ui;
+        masters::MasterEditModel model(ui);
+        ASSERT_TRUE(model.openFile(master, {}))
+            << (ui.messageBoxes().empty() ? std::string() : ui.messageBoxes()[0].text.toStdString());
+        EXPECT_EQ(ui.messageBoxCount(), 0);
+        if (step <= static_cast<int>(SaveStep::FoldersSynced) + 1)
+            expectOldPair();
+        else
+            expectNewPair();
+        QStringList left = files();
+        if (step <= static_cast<int>(SaveStep::WidthSynced) + 1)
+            left.removeIf(
+                [](const QString &name) { return name.contains(QStringLiteral(".harbrook-new-")); });
+        EXPECT_EQ(left.join(u' ').toStdString(), Pair.join(u' ').toStdString());
+    }
+    EXPECT_EQ(killed, static_cast<int>(SaveStep::KeptRemoved) + 1);
+}
+
+// Where renames cannot refuse a taken name, another user's file at the name the old master is to
+// be kept under, put there once the journal shows it, is not replaced: the save takes other names.
+QString strangersFile;
+bool plantAtKeptName(SaveStep step)
+{
+    const QStringList journals = entriesWith(casePath("m"), QStringLiteral(".master.dat.harbrook-save-"));
+    if (step != SaveStep::JournalWritten || !strangersFile.isEmpty() || journals.isEmpty())
+        return true;
+    strangersFile = casePath("m/.master.dat.harbrook-old-") + journals.first().right(6);
+    EXPECT_TRUE(writeFile(strangersFile, "theirs\n"));
+    EXPECT_EQ(::lchown(QFile::encodeName(strangersFile).constData(), 65534, 65534), 0);
+    return true;
+}
+
+TEST_F(NoHardLinksTest, AnotherUsersFileAtTheKeptNameIsNotReplaced)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user's file takes root (chown)";
+    writeOldPair();
+    noHardLinks = true;
+    noRenameFlags = true;
+    strangersFile.clear();
+    masters::setSaveStepHook(plantAtKeptName);
+    QString error;
+    EXPECT_TRUE(save(&error)) << error.toStdString();
+    masters::setSaveStepHook(nullptr);
+    expectNewPair();
+    ASSERT_FALSE(strangersFile.isEmpty());
+    EXPECT_EQ(readFile(strangersFile), QByteArray("theirs\n"));
+    EXPECT_EQ(files(), (QStringList{QFileInfo(strangersFile).fileName(), "master.dat", "master.fld"}));
+}
+
+} // namespace
