@@ -153,6 +153,7 @@ private:
     bool took(int code, const QString &name, QString &why);
     Result undo(Result result, bool *back = nullptr);
     void noteNames();
+    QStringList leftBehind() const;
     void logLeftBehind(const char *what, const QString &journal, const QString &why) const;
 
     RecordStore &store_;
@@ -200,9 +201,9 @@ void PairSave::noteNames()
     }
 }
 
-// What a settling of the journal could not put back or remove stays with it, by name, with its
-// owner: a second name of another user's file may be beyond this user to remove.
-void PairSave::logLeftBehind(const char *what, const QString &journal, const QString &why) const
+// The save's hidden names still in the folder, each with its owner: a second name of another
+// user's file may be beyond this user to remove.
+QStringList PairSave::leftBehind() const
 {
     QStringList left;
     for (const QString &target : {masterName_, widthName_}) {
@@ -213,6 +214,13 @@ void PairSave::logLeftBehind(const char *what, const QString &journal, const QSt
                             .arg(folder_.pathOf(name), platform::userName(info.st_uid));
         }
     }
+    return left;
+}
+
+// What a settling of the journal could not put back or remove stays with it, by name.
+void PairSave::logLeftBehind(const char *what, const QString &journal, const QString &why) const
+{
+    const QStringList left = leftBehind();
     qWarning("%s %s: %s; left behind with the journal %s: %s", what, qPrintable(folder_.masterPath()),
              why.isEmpty() ? "the files are no longer those it recorded" : qPrintable(why),
              qPrintable(folder_.pathOf(journal)),
@@ -230,8 +238,13 @@ PairSave::Result PairSave::undo(Result result, bool *back)
                                     &why, &verified_) == Settled::Done;
     if (back != nullptr)
         *back = done;
-    if (done)
+    if (done) {
+        // An entry the undo could not prove its own stays where it is; the log names it.
+        if (const QStringList left = leftBehind(); !left.isEmpty())
+            qWarning("the save of %s was undone; left alone, as they are not proven the save's own: %s",
+                     qPrintable(folder_.masterPath()), qPrintable(left.join(QStringLiteral(", "))));
         return result;
+    }
     logLeftBehind("cannot put back the old pair of", journalName_, why);
     return Result::Failed;
 }
