@@ -7,6 +7,7 @@
 #include "masters/save/MasterSave.h"
 #include "masters/save/SaveRecovery.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileErrorReason.h"
 #include "platform/HeldFile.h"
 #include "platform/PrivateFolder.h"
 #include "platform/UiService.h"
@@ -181,9 +182,18 @@ bool MasterEditModel::openFile(const QString &path,
     MstFld = widths;
     FldLen = recordLength(widths);
     qint64 unended = -1;
-    if (TmpMst.isEmpty() || !store_.create(TmpMst, FldLen + 2) || !store_.copyIn(folder->masterPath()) ||
-        !store_.findRecordWithoutLineEnd(unended)) {
-        const QString reason = store_.errorString();
+    // Read where the save will write: the name in the folder resolved above, no link followed since.
+    const int masterFd = folder->openToRead(folder->masterName());
+    const int openCode = errno;
+    const bool copied = masterFd >= 0 && !TmpMst.isEmpty() && store_.create(TmpMst, FldLen + 2) &&
+                        store_.copyIn(masterFd, folder->masterPath()) &&
+                        store_.findRecordWithoutLineEnd(unended);
+    if (masterFd >= 0)
+        ::close(masterFd);
+    if (!copied) {
+        const QString reason = masterFd < 0 ? platform::loggedFileErrorReason(QStringLiteral("cannot open"),
+                                                                              folder->masterPath(), openCode)
+                                            : store_.errorString();
         closeFile();
         return fileError(reason);
     }

@@ -214,11 +214,18 @@ bool RecordStore::copyIn(const QString &source)
 {
     if (!isOpen())
         return fail(path_, EBADF);
-    FdCloser in{::open(native(source).constData(), O_RDONLY | O_CLOEXEC)};
+    const FdCloser in{::open(native(source).constData(), O_RDONLY | O_CLOEXEC)};
     if (in.fd < 0)
         return fail(source, errno);
+    return copyIn(in.fd, source);
+}
+
+bool RecordStore::copyIn(int sourceFd, const QString &source)
+{
+    if (!isOpen())
+        return fail(path_, EBADF);
     struct stat info {};
-    if (::fstat(in.fd, &info) != 0)
+    if (::fstat(sourceFd, &info) != 0)
         return fail(source, errno);
     if (!S_ISREG(info.st_mode)) // a folder, a pipe, a device: said as the system would
         return fail(source, S_ISDIR(info.st_mode) ? EISDIR : ENXIO);
@@ -238,7 +245,7 @@ bool RecordStore::copyIn(const QString &source)
         if (kernelCopy) {
             loff_t inOffset = done;
             loff_t outOffset = done;
-            n = ::copy_file_range(in.fd, &inOffset, fd_, &outOffset, static_cast<size_t>(size - done), 0);
+            n = ::copy_file_range(sourceFd, &inOffset, fd_, &outOffset, static_cast<size_t>(size - done), 0);
             if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
                 kernelCopy = false;
                 continue;
@@ -246,7 +253,7 @@ bool RecordStore::copyIn(const QString &source)
         } else {
             if (buffer.isEmpty())
                 buffer.resize(RecordStoreBlock);
-            n = ::pread(in.fd, buffer.data(),
+            n = ::pread(sourceFd, buffer.data(),
                         static_cast<size_t>(std::min<qint64>(buffer.size(), size - done)), done);
             if (n > 0 && !writeAll(done, buffer.constData(), n)) {
                 if (::ftruncate(fd_, 0) != 0) {

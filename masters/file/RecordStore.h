@@ -43,6 +43,8 @@ public:
 
     // Replaces the content with the bytes of source, which must be a whole number of records.
     bool copyIn(const QString &source);
+    // The same from the file open on sourceFd (left open), named source in messages.
+    bool copyIn(int sourceFd, const QString &source);
     // The first record (0-based) whose last two bytes are not CR LF, in index; -1 when every record
     // ends so. False on a read error.
     bool findRecordWithoutLineEnd(qint64 &index);

@@ -183,9 +183,14 @@ std::optional<FileIdentity> MasterFolder::statusAt(const QString &name) const
     return statAt(name, info) ? statusFrom(info) : std::nullopt;
 }
 
+int MasterFolder::openToRead(const QString &name) const
+{
+    return ::openat(fd_, native(name).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+}
+
 std::optional<FileIdentity> MasterFolder::identityAt(const QString &name) const
 {
-    const int fd = ::openat(fd_, native(name).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = openToRead(name);
     if (fd < 0)
         return std::nullopt;
     std::optional<FileIdentity> identity = identityOf(fd);

@@ -53,6 +53,9 @@ public:
     // The plain file at name without or with its whole-content digest; nothing for anything else.
     std::optional<FileIdentity> statusAt(const QString &name) const;
     std::optional<FileIdentity> identityAt(const QString &name) const;
+    // A descriptor to read the entry name by, its link not followed and a pipe not waited on; -1
+    // with errno set. The caller closes it.
+    int openToRead(const QString &name) const;
     // Whether the file at name is the one identity describes, its content read only when the status
     // agrees.
     bool isFile(const QString &name, const FileIdentity &identity) const;

@@ -5,6 +5,7 @@
 
 #include "masters/MasterEditModel.h"
 #include "masters/file/RecordStore.h"
+#include "masters/save/MasterLock.h"
 #include "masters/save/MasterSave.h"
 #include "tests/support/RecordingUiService.h"
 #include "tests/support/TestIsolation.h"
@@ -17,6 +18,7 @@
 #include <functional>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <memory>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -300,6 +302,43 @@ TEST_F(SharedFolderTest, ALinkPutAtTheOpenedNameIsNeverFollowed)
         EXPECT_EQ(snapshot(home), inHome);
         EXPECT_EQ(shared(), inShared);
     }
+}
+
+// A link put at the master's name while the open waits for its turn is not read: the records come
+// from the name the open resolved, or from nowhere.
+TEST_F(SharedFolderTest, ALinkPutAtTheNameWhileTheOpenWaitsIsNotRead)
+{
+    const QString home = casePath("home");
+    const QString secret = home + QStringLiteral("/private.dat");
+    shareFolder(0777);
+    ASSERT_TRUE(writeFile(secret, numberedRecords(3)));
+    ASSERT_EQ(::chmod(QFile::encodeName(secret).constData(), 0600), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(home).constData(), 0700), 0);
+    auto held = std::make_shared<masters::MasterLock>(master);
+    ASSERT_EQ(held->status(), masters::MasterLock::Status::Held);
+    bool swapped = false;
+    masters::setMasterLockWait(std::chrono::seconds(20), [&] {
+        if (swapped)
+            return;
+        swapped =
+            asStranger([&](int) {
+                return ::rename(QFile::encodeName(master).constData(),
+                                QFile::encodeName(master + QStringLiteral(".moved")).constData()) == 0 &&
+                       ::symlink(QFile::encodeName(secret).constData(),
+                                 QFile::encodeName(master).constData()) == 0;
+            }).code == 0;
+        held.reset();
+    });
+    testsupport::RecordingUiService ui;
+    masters::MasterEditModel model(ui);
+    EXPECT_FALSE(model.openFile(master, {}));
+    masters::resetMasterLockWait();
+    ASSERT_TRUE(swapped);
+    EXPECT_EQ(model.recordCount(), 0);
+    ASSERT_EQ(ui.messageBoxCount(), 1);
+    EXPECT_EQ(ui.messageBoxes()[0].text, QStringLiteral("ファイルアクセスができません\r\n「") + master +
+                                             QStringLiteral("」のシンボリックリンクをたどれません。"));
+    EXPECT_EQ(readFile(secret), numberedRecords(3));
 }
 
 // A master that was a link when it was opened is saved where the link led then.
