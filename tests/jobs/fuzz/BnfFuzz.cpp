@@ -1,5 +1,7 @@
 // Feeds arbitrary bytes to the job settings file reader. Whatever it accepts must save as a
-// well-formed file, and that file must read back whole.
+// well-formed file, and that file must read back whole. The one exception is a value holding a CR
+// that the reader kept (it ends lines at LF): no line of a written file may hold one, so the save
+// refuses such a set and writes nothing.
 #include <QBuffer>
 
 #include <cstdint>
@@ -19,13 +21,27 @@ BnfResult openBytes(const QByteArray &bytes, TSetData &set, BasePageValues &base
     return OpenBnf(buffer, set, base);
 }
 
-QByteArray saveBytes(TSetData &set, const BasePageValues &base)
+BnfResult saveBytes(TSetData &set, const BasePageValues &base, QByteArray &file)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     const auto known = [](const QString &name) { return name.endsWith(QLatin1String(".PD4")); };
-    FUZZ_REQUIRE(SaveBnf(buffer, set, base, known) == BnfResult::Ok);
-    return buffer.data();
+    const BnfResult result = SaveBnf(buffer, set, base, known);
+    file = buffer.data();
+    return result;
+}
+
+// The input with every CR that does not end a line turned into a space, and whether there was one.
+bool blankInnerCarriageReturns(QByteArray &bytes)
+{
+    bool found = false;
+    for (qsizetype at = 0; at < bytes.size(); ++at) {
+        if (bytes[at] == '\r' && (at + 1 == bytes.size() || bytes[at + 1] != '\n')) {
+            bytes[at] = ' ';
+            found = true;
+        }
+    }
+    return found;
 }
 
 } // namespace
@@ -37,7 +53,7 @@ bool wellFormed(const QByteArray &file)
         return false;
     for (qsizetype at = 0; at < file.size(); at += 502) {
         const QByteArrayView line = QByteArrayView(file).sliced(at, 502);
-        if (!line.endsWith("\r\n") || line.first(500).contains('\n'))
+        if (!line.endsWith("\r\n") || line.first(500).contains('\n') || line.first(500).contains('\r'))
             return false;
     }
     return true;
@@ -54,8 +70,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     // A set read from a file holds only what a file can carry.
     FUZZ_REQUIRE(CheckBnfWritable(*set) == BnfResult::Ok);
-    const QByteArray saved = saveBytes(*set, base);
-    FUZZ_REQUIRE(wellFormed(saved));
+    QByteArray saved;
+    const BnfResult result = saveBytes(*set, base, saved);
+    if (result == BnfResult::BrokenLine) {
+        // Only such a CR makes the save refuse: without it the same file saves.
+        QByteArray blanked = input;
+        FUZZ_REQUIRE(saved.isEmpty() && blankInnerCarriageReturns(blanked));
+        auto blankedSet = std::make_unique<TSetData>();
+        InitSetData(*blankedSet);
+        BasePageValues blankedBase;
+        if (openBytes(blanked, *blankedSet, blankedBase) == BnfResult::Ok)
+            FUZZ_REQUIRE(saveBytes(*blankedSet, blankedBase, saved) == BnfResult::Ok && wellFormed(saved));
+        return 0;
+    }
+    FUZZ_REQUIRE(result == BnfResult::Ok && wellFormed(saved));
 
     // What was written reads back whole. (Its values need not be the same: the reader's rules
     // lose the stored flag and the input mode, and reshape limits that are not numbers.)
@@ -64,6 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     BasePageValues againBase;
     FUZZ_REQUIRE(openBytes(saved, *again, againBase) == BnfResult::Ok);
     FUZZ_REQUIRE(again->GyCount == set->GyCount && again->MstNum == set->MstNum);
-    FUZZ_REQUIRE(wellFormed(saveBytes(*again, againBase)));
+    QByteArray savedAgain;
+    FUZZ_REQUIRE(saveBytes(*again, againBase, savedAgain) == BnfResult::Ok && wellFormed(savedAgain));
     return 0;
 }
