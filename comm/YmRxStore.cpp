@@ -2,6 +2,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/FileErrorReason.h"
+#include "platform/FileMode.h"
 
 #include <QFile>
 
@@ -185,12 +186,10 @@ bool ReceiveFolder::store(const QString &name, const QString &source, bool appen
     if (out.get() < 0)
         return failWith(QStringLiteral("cannot create a temporary file for"), shown, EEXIST);
     if (plain) {
-        if (::fchmod(out.get(), old.st_mode & 07777) != 0)
-            return failWith(QStringLiteral("cannot give the permissions of"), shown, errno);
-        // Only root may give a file away; anyone else's replacement is then their own.
-        if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) &&
-            ::fchown(out.get(), old.st_uid, old.st_gid) != 0 && errno != EPERM)
-            return failWith(QStringLiteral("cannot give the owner of"), shown, errno);
+        if (const int code = platform::giveMode(out.get(), old.st_mode); code != 0)
+            return failWith(QStringLiteral("cannot give the permissions of"), shown, code);
+        if (const int code = platform::giveOwner(out.get(), old.st_uid, old.st_gid); code != 0)
+            return failWith(QStringLiteral("cannot give the owner of"), shown, code);
     }
 
     std::vector<char> buffer(ChunkBytes);

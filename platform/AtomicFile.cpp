@@ -1,4 +1,5 @@
 #include "platform/AtomicFile.h"
+#include "platform/FileMode.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -197,12 +198,10 @@ bool AtomicFile::open()
         return fail(QStringLiteral("cannot create a temporary file for"), target_, EEXIST);
 
     if (exists) {
-        if (::fchmod(fd_, old.st_mode & 07777) != 0)
-            return fail(QStringLiteral("cannot give the permissions of"), target_, errno);
-        // Only root may give a file away; anyone else's replacement is then their own.
-        if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) &&
-            ::fchown(fd_, old.st_uid, old.st_gid) != 0 && errno != EPERM)
-            return fail(QStringLiteral("cannot give the owner of"), target_, errno);
+        if (const int code = giveMode(fd_, old.st_mode); code != 0)
+            return fail(QStringLiteral("cannot give the permissions of"), target_, code);
+        if (const int code = giveOwner(fd_, old.st_uid, old.st_gid); code != 0)
+            return fail(QStringLiteral("cannot give the owner of"), target_, code);
     }
     device_ = std::make_unique<Device>(fd_);
     return true;

@@ -1,6 +1,7 @@
 #include "platform/FileLock.h"
 
 #include "platform/FileErrorReason.h"
+#include "platform/FileMode.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -74,7 +75,7 @@ std::optional<uid_t> strangersFile(const QByteArray &name)
 
 bool writeMarker(int fd)
 {
-    return ::fchmod(fd, 0666) == 0 && ::write(fd, Marker.constData(), Marker.size()) == Marker.size();
+    return giveMode(fd, 0666) == 0 && ::write(fd, Marker.constData(), Marker.size()) == Marker.size();
 }
 
 // Makes the lock file, which appears with its line in it where the file system can give a file its

@@ -3,6 +3,7 @@
 #include "masters/save/MasterFolder.h"
 #include "masters/save/TrailingDigest.h"
 #include "platform/FileErrorReason.h"
+#include "platform/FileMode.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -84,12 +85,10 @@ bool SaveFile::create(const struct stat *like)
         named_ = true;
     }
     if (like != nullptr) {
-        if (::fchmod(fd_, like->st_mode & 07777) != 0)
-            return fail(QStringLiteral("cannot set the permissions of"), errno);
-        // Only root may give a file away; anyone else's replacement is then their own.
-        if ((like->st_uid != ::geteuid() || like->st_gid != ::getegid()) &&
-            ::fchown(fd_, like->st_uid, like->st_gid) != 0 && errno != EPERM)
-            return fail(QStringLiteral("cannot set the owner of"), errno);
+        if (const int code = platform::giveMode(fd_, like->st_mode); code != 0)
+            return fail(QStringLiteral("cannot set the permissions of"), code);
+        if (const int code = platform::giveOwner(fd_, like->st_uid, like->st_gid); code != 0)
+            return fail(QStringLiteral("cannot set the owner of"), code);
     }
     digest_ = std::make_unique<TrailingDigest>(fd_);
     return true;
