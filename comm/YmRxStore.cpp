@@ -1,8 +1,8 @@
 #include "comm/YmRxStore.h"
 
-#include "platform/AtomicFile.h"
 #include "platform/FileErrorReason.h"
 #include "platform/FileMode.h"
+#include "platform/NewFileInFolder.h"
 
 #include <QFile>
 
@@ -121,10 +121,10 @@ bool ReceiveFolder::append(const QString &name, const QString &source, StoreFail
 bool ReceiveFolder::store(const QString &name, const QString &source, bool append, StoreFailure *failure)
 {
     const QString shown = path_ + name;
-    QString temporary;
+    // The new file; every failure below discards it, so nothing of a failed receive stays.
+    platform::NewFileInFolder out;
     const auto fail = [&](const QString &reason, const QString &detail) {
-        if (!temporary.isEmpty())
-            ::unlinkat(fd_, native(temporary).constData(), 0);
+        out.discard();
         if (failure)
             *failure = StoreFailure{reason, detail};
         return false;
@@ -173,22 +173,12 @@ bool ReceiveFolder::store(const QString &name, const QString &source, bool appen
     if (received.get() < 0)
         return failWith(QStringLiteral("cannot open"), source, errno);
 
-    Descriptor out;
-    for (int attempt = 0; attempt < 100 && out.get() < 0; ++attempt) {
-        const QString candidate = platform::AtomicFile::temporaryPrefix(name) + platform::randomNameSuffix();
-        out.reset(::openat(fd_, native(candidate).constData(),
-                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-        if (out.get() >= 0)
-            temporary = candidate;
-        else if (errno != EEXIST)
-            return failWith(QStringLiteral("cannot create a temporary file for"), shown, errno);
-    }
-    if (out.get() < 0)
-        return failWith(QStringLiteral("cannot create a temporary file for"), shown, EEXIST);
+    if (const int code = out.create(fd_, bare); code != 0)
+        return failWith(QStringLiteral("cannot create a temporary file for"), shown, code);
     if (plain) {
-        if (const int code = platform::giveMode(out.get(), old.st_mode); code != 0)
+        if (const int code = platform::giveMode(out.fd(), old.st_mode); code != 0)
             return failWith(QStringLiteral("cannot give the permissions of"), shown, code);
-        if (const int code = platform::giveOwner(out.get(), old.st_uid, old.st_gid); code != 0)
+        if (const int code = platform::giveOwner(out.fd(), old.st_uid, old.st_gid); code != 0)
             return failWith(QStringLiteral("cannot give the owner of"), shown, code);
     }
 
@@ -196,20 +186,19 @@ bool ReceiveFolder::store(const QString &name, const QString &source, bool appen
     for (const int in : {oldContent.get(), received.get()}) {
         if (in < 0)
             continue;
-        const CopyFault fault = copyAll(in, out.get(), buffer);
+        const CopyFault fault = copyAll(in, out.fd(), buffer);
         if (fault == CopyFault::Read)
             return failWith(QStringLiteral("cannot read"), in == received.get() ? source : shown, errno);
         if (fault == CopyFault::Write)
             return failWith(QStringLiteral("cannot write"), shown, errno);
     }
-    if (::fsync(out.get()) != 0)
+    if (::fsync(out.fd()) != 0)
         return failWith(QStringLiteral("cannot sync"), shown, errno);
-    if (!out.close())
-        return failWith(QStringLiteral("cannot close"), shown, errno);
+    if (const int code = out.close(); code != 0)
+        return failWith(QStringLiteral("cannot close"), shown, code);
     // The rename takes the name itself: a link, a pipe or a device there is replaced, never followed.
-    if (::renameat(fd_, native(temporary).constData(), fd_, bare.constData()) != 0)
-        return failWith(QStringLiteral("cannot put the new file in place of"), shown, errno);
-    temporary.clear();
+    if (const int code = out.replace(); code != 0)
+        return failWith(QStringLiteral("cannot put the new file in place of"), shown, code);
     // The new content is in place already: a folder that cannot be synced is only warned about.
     if (::fsync(fd_) != 0 && errno != EINVAL && errno != ENOTSUP)
         qWarning("cannot sync the folder %s: %s", qPrintable(path_), std::strerror(errno));

@@ -51,7 +51,7 @@ int syncFolder(const QString &folder)
     return error;
 }
 
-// A write-only device over the temporary file's descriptor. Its own rather than a QFile on the
+// A write-only device over the new file's descriptor. Its own rather than a QFile on the
 // descriptor, so that a failing write keeps the system's reason and nothing else flushes behind
 // our back.
 class AtomicFile::Device : public QIODevice {
@@ -132,11 +132,6 @@ std::optional<QString> AtomicFile::followLinks(const QString &path)
     return std::nullopt;
 }
 
-QString AtomicFile::temporaryPrefix(const QString &target)
-{
-    return QFileInfo(target).fileName() + QStringLiteral(".tmp-");
-}
-
 bool AtomicFile::fail(const QString &what, const QString &path, int error)
 {
     error_ = QStringLiteral("%1 %2: %3").arg(what, path, systemText(error));
@@ -153,13 +148,10 @@ void AtomicFile::discard()
 {
     finished_ = false;
     device_ = std::make_unique<Device>(-1);
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
-    }
-    if (!temporary_.isEmpty()) {
-        ::unlink(native(temporary_).constData());
-        temporary_.clear();
+    file_.discard();
+    if (folder_ >= 0) {
+        ::close(folder_);
+        folder_ = -1;
     }
 }
 
@@ -185,25 +177,20 @@ bool AtomicFile::open()
         return false;
     }
 
-    const QString stem = QFileInfo(target_).path() + QLatin1Char('/') + temporaryPrefix(target_);
-    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-        const QString name = stem + randomNameSuffix();
-        fd_ = ::open(native(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd_ >= 0)
-            temporary_ = name;
-        else if (errno != EEXIST)
-            return fail(QStringLiteral("cannot create a temporary file for"), target_, errno);
-    }
-    if (fd_ < 0)
-        return fail(QStringLiteral("cannot create a temporary file for"), target_, EEXIST);
+    const QFileInfo where(target_);
+    folder_ = ::open(native(where.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder_ < 0)
+        return fail(QStringLiteral("cannot create a temporary file for"), target_, errno);
+    if (const int code = file_.create(folder_, native(where.fileName())); code != 0)
+        return fail(QStringLiteral("cannot create a temporary file for"), target_, code);
 
     if (exists) {
-        if (const int code = giveMode(fd_, old.st_mode); code != 0)
+        if (const int code = giveMode(file_.fd(), old.st_mode); code != 0)
             return fail(QStringLiteral("cannot give the permissions of"), target_, code);
-        if (const int code = giveOwner(fd_, old.st_uid, old.st_gid); code != 0)
+        if (const int code = giveOwner(file_.fd(), old.st_uid, old.st_gid); code != 0)
             return fail(QStringLiteral("cannot give the owner of"), target_, code);
     }
-    device_ = std::make_unique<Device>(fd_);
+    device_ = std::make_unique<Device>(file_.fd());
     return true;
 }
 
@@ -226,8 +213,9 @@ bool AtomicFile::commit()
         return false;
     // The new content is already in place, so a folder that cannot be synced is only warned about:
     // reporting a failure now would tell the caller the old file is still there.
-    if (const int error = syncFolder(QFileInfo(target_).path()); error != 0)
-        qWarning("cannot sync the folder of %s: %s", qPrintable(target_), std::strerror(error));
+    if (::fsync(folder_) != 0 && errno != EINVAL && errno != ENOTSUP)
+        qWarning("cannot sync the folder of %s: %s", qPrintable(target_), std::strerror(errno));
+    discard();
     return true;
 }
 
@@ -242,13 +230,11 @@ bool AtomicFile::finish()
     // where a full disk shows for content that fitted the buffer.
     if (!device_->flushBuffer())
         return fail(QStringLiteral("cannot write"), target_, device_->failure());
-    if (::fsync(fd_) != 0)
+    if (::fsync(file_.fd()) != 0)
         return fail(QStringLiteral("cannot sync"), target_, errno);
     device_ = std::make_unique<Device>(-1);
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0)
-        return fail(QStringLiteral("cannot close"), target_, errno);
+    if (const int code = file_.close(); code != 0)
+        return fail(QStringLiteral("cannot close"), target_, code);
     finished_ = true;
     return true;
 }
@@ -260,9 +246,8 @@ bool AtomicFile::replaceTarget()
             error_ = QStringLiteral("%1 is not finished").arg(path_);
         return false;
     }
-    if (::rename(native(temporary_).constData(), native(target_).constData()) != 0)
-        return fail(QStringLiteral("cannot put the new file in place of"), target_, errno);
-    temporary_.clear();
+    if (const int code = file_.replace(); code != 0)
+        return fail(QStringLiteral("cannot put the new file in place of"), target_, code);
     finished_ = false;
     return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/NewFileInFolder.h"
+
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
@@ -8,12 +10,13 @@
 
 // Replaces a file as a whole, so that a reader, a crash or a full disk never leaves half of it.
 //
-// The new content goes to a temporary file "<name>.tmp-XXXXXX" beside the target. commit() flushes
-// it, checks every write that went before, syncs and closes it, and only then renames it over the
-// target. Until commit() succeeds the target is untouched; after any failure it is byte for byte as
-// it was, the temporary file is gone, and errorString() says why. Every atomic write of the programs
-// goes through here: QSaveFile of the Qt in use reports its commit as successful after its final
-// flush failed (a full disk), and a caller cannot see that failure from outside.
+// The new content goes to a new file of the target's folder that no one takes for data, unnamed or
+// hidden (NewFileInFolder.h); what a writer that died leaves there, the next one removes. commit()
+// flushes it, checks every write that went before, syncs and closes it, and only then renames it
+// over the target. Until commit() succeeds the target is untouched; after any failure it is byte
+// for byte as it was, the new file is gone, and errorString() says why. Every atomic write of the
+// programs goes through here: QSaveFile of the Qt in use reports its commit as successful after its
+// final flush failed (a full disk), and a caller cannot see that failure from outside.
 //
 // A target that is a symbolic link is followed: the file it finally points at is replaced and the
 // link stays a link. That suits a file of the user's own that may be a link (the settings store),
@@ -33,11 +36,11 @@ public:
     AtomicFile(const AtomicFile &) = delete;
     AtomicFile &operator=(const AtomicFile &) = delete;
 
-    // Resolves the target and creates the temporary file. False when the target is read-only or not
+    // Resolves the target and creates the new file. False when the target is read-only or not
     // a plain file, or its folder takes no new file.
     bool open();
-    bool isOpen() const { return fd_ >= 0; }
-    // The temporary file, for writers that take a device. Writes are buffered (64 KiB): a failing
+    bool isOpen() const { return file_.fd() >= 0; }
+    // The new file, for writers that take a device. Writes are buffered (64 KiB): a failing
     // one may show only in commit(), which checks.
     QIODevice &device();
     bool write(const char *data, qint64 size);
@@ -45,8 +48,8 @@ public:
     // False on any failure, the target then as before. The file is closed either way.
     bool commit();
     // The two halves of commit(), for a set of files that replace their targets together: finish()
-    // checks, syncs and closes the temporary file, which stays beside the target; replaceTarget()
-    // then renames it over the target and leaves syncing the folder to the caller.
+    // checks, syncs and closes the new file, which stays unnamed or hidden; replaceTarget() then
+    // renames it over the target and leaves syncing the folder to the caller.
     bool finish();
     bool replaceTarget();
     // Discards what was written; the target stays as it was.
@@ -55,14 +58,10 @@ public:
     QString errorString() const { return error_; }
     // The file commit() replaces: the given path with its symbolic links followed.
     QString targetPath() const { return target_; }
-    // The temporary file while there is one.
-    QString temporaryPath() const { return temporary_; }
 
     // The path with symbolic links followed to a file that is no link (which need not exist).
     // Nothing when the links go round or nest too deep.
     static std::optional<QString> followLinks(const QString &path);
-    // The start of the names of the temporary files for target.
-    static QString temporaryPrefix(const QString &target);
 
 private:
     bool fail(const QString &what, const QString &path, int error);
@@ -71,9 +70,9 @@ private:
 
     QString path_;
     QString target_;
-    QString temporary_;
+    int folder_ = -1; // the target's folder, while the new file is there
+    NewFileInFolder file_;
     std::unique_ptr<Device> device_;
-    int fd_ = -1;
     bool finished_ = false;
     QString error_;
 };

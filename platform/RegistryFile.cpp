@@ -62,13 +62,14 @@ bool readAll(int fd, QByteArray &bytes)
     }
 }
 
-// Only a writer holding the lock has a temporary file open, so under the lock any left are from a
-// writer that died.
+// The temporary files "<store>.tmp-XXXXXX" that writers of earlier versions left when they died
+// (today's leave only hidden ones, which AtomicFile clears). Only a writer holding the lock has one
+// open, so under the lock any left are from a writer that died.
 void removeStaleTemporaries(const QString &path)
 {
     const QFileInfo info(path);
     const QDir folder = info.absoluteDir();
-    const QString prefix = AtomicFile::temporaryPrefix(path);
+    const QString prefix = info.fileName() + QStringLiteral(".tmp-");
     const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &name : names) {
         if (!name.startsWith(prefix))

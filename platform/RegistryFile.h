@@ -8,8 +8,8 @@
 // The store file shared by all programs of one user.
 //
 // Readers take no lock: a writer never changes the file in place but replaces it whole through
-// AtomicFile (a temporary file in the same folder, flushed, checked and synced, then renamed over
-// the store), so a reader (and a writer that crashed or met a full disk half-way) always finds a
+// AtomicFile (a new file in the same folder, flushed, checked and synced, then renamed over the
+// store), so a reader (and a writer that crashed or met a full disk half-way) always finds a
 // whole store. Writers serialize on an flock held on "<store>.lock" from reading the store to the
 // rename, so concurrent writers merge instead of overwriting each other.
 //

@@ -61,6 +61,98 @@ protected:
 
 } // namespace
 
+// Killed before or after any of its file calls, a receive leaves the old file or the whole new one
+// at the name, and beside it no name a program collecting the folder would take: at most a hidden
+// file of its own, which the next receive of that name removes.
+TEST_F(ReceiverStoreCutShort, AKillAtAnyCallLeavesTheOldOrTheNewFileAndNothingVisible)
+{
+    const QString longName = QString(246, u'L') + ".DAT";
+    const QString longWideName = QString(80, QChar(0x53d7)) + ".DAT"; // 3 bytes each in UTF-8
+    const struct {
+        const char *what;
+        QString name;
+        bool append;
+        QByteArray old;
+    } cases[] = {
+        {"a replace", "STOCK.DAT", false, OldContent},
+        {"an append", "STOCK.DAT", true, OldContent},
+        {"a first receive of the name", "STOCK.DAT", false, "<missing>"},
+        {"a name near the longest", longName, false, OldContent},
+        {"a long name of wide characters", longWideName, true, OldContent},
+    };
+    for (const bool unnamedFiles : {true, false}) {
+        SCOPED_TRACE(unnamedFiles ? "unnamed files" : "no unnamed files");
+        calls::refuseUnnamedFiles(!unnamedFiles);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.what);
+            const QByteArray whole = c.append && c.old != "<missing>" ? c.old + Received : Received;
+            int kills = 0;
+            bool sawOld = false;
+            bool sawNew = false;
+            bool sawHidden = false;
+            for (int step = 1;; ++step) {
+                SCOPED_TRACE("killed at step " + std::to_string(step));
+                startWith(c.name, c.old);
+                const calls::Outcome outcome =
+                    calls::runEndingAt(step, [&] { return store(c.name, c.append); });
+                if (outcome == calls::Outcome::Succeeded)
+                    break;
+                ASSERT_EQ(outcome, calls::Outcome::Ended) << "the receive failed";
+                ++kills;
+                const QByteArray left = get(target(c.name));
+                EXPECT_TRUE(left == c.old || left == whole) << left.constData();
+                sawOld = sawOld || left == c.old;
+                sawNew = sawNew || left == whole;
+                for (const QString &entry : calls::entriesOf(folder())) {
+                    if (entry == c.name)
+                        continue;
+                    EXPECT_TRUE(calls::isHiddenNewFileOf(entry, c.name)) << qPrintable(entry);
+                    sawHidden = true;
+                }
+
+                ASSERT_TRUE(store(c.name, c.append)) << "the next receive";
+                EXPECT_EQ(calls::entriesOf(folder()).join(u' ').toStdString(), c.name.toStdString());
+                const QByteArray before = left == "<missing>" ? QByteArray() : left;
+                EXPECT_EQ(get(target(c.name)), c.append ? before + Received : Received);
+            }
+            EXPECT_GT(kills, 10);
+            EXPECT_TRUE(sawOld);
+            EXPECT_TRUE(sawNew);
+            EXPECT_TRUE(sawHidden) << "no kill left a hidden file for the next receive to remove";
+            EXPECT_EQ(get(target(c.name)), whole);
+            EXPECT_EQ(calls::entriesOf(folder()).join(u' ').toStdString(), c.name.toStdString());
+        }
+    }
+}
+
+// A receive of the same name meanwhile leaves a writer's hidden file alone, whenever that writer
+// stopped: the writer then ends as if alone, its file in place and nothing beside it.
+TEST_F(ReceiverStoreCutShort, AReceiveMeanwhileLeavesTheFileOfAWriterStillAtWork)
+{
+    calls::refuseUnnamedFiles(true);
+    int heldHidden = 0;
+    for (int step = 1;; ++step) {
+        SCOPED_TRACE("stopped at step " + std::to_string(step));
+        startWith("STOCK.DAT", OldContent);
+        calls::StoppedWriter writer(step, [&] { return store("STOCK.DAT", false); });
+        if (!writer.stopped())
+            break;
+        const QStringList hidden = calls::entriesOf(folder()).filter(".harbrook-tmp-");
+        const bool writerDone = get(target("STOCK.DAT")) == Received;
+
+        put(Dir.filePath("received/other"), "OTHER\r\n");
+        ASSERT_TRUE(comm::ReceiveFolder(folder()).replace("STOCK.DAT", Dir.filePath("received/other")));
+        if (!hidden.isEmpty() && calls::entriesOf(folder()).filter(".harbrook-tmp-") == hidden)
+            ++heldHidden;
+
+        EXPECT_TRUE(writer.resume()) << "the writer's receive failed";
+        // The later of the two receives holds the name.
+        EXPECT_EQ(get(target("STOCK.DAT")), writerDone ? QByteArray("OTHER\r\n") : Received);
+        EXPECT_EQ(calls::entriesOf(folder()).join(u' ').toStdString(), "STOCK.DAT");
+    }
+    EXPECT_GT(heldHidden, 3) << "the writer was seldom stopped while it held its hidden file";
+}
+
 // A file system that refuses a change of mode (FAT through FUSE, some shares) takes every receive;
 // one that could keep the mode and did not fails it, the old file kept.
 TEST_F(ReceiverStoreCutShort, ARefusedModeFailsOnlyWhereTheFileSystemKeepsModes)

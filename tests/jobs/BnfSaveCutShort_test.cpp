@@ -55,6 +55,49 @@ protected:
 
 } // namespace
 
+// Killed before or after any of its file calls, a save leaves the old file or the whole new one,
+// and beside it no name anyone would take for a job file: at most a hidden file of its own, which
+// the next save removes.
+TEST_F(BnfSaveCutShort, AKillAtAnyCallLeavesTheOldOrTheNewFileAndNothingVisible)
+{
+    for (const bool unnamedFiles : {true, false}) {
+        SCOPED_TRACE(unnamedFiles ? "unnamed files" : "no unnamed files");
+        calls::refuseUnnamedFiles(!unnamedFiles);
+        for (const QByteArray &old : {OldContent, QByteArray("<missing>")}) {
+            SCOPED_TRACE(old == "<missing>" ? "a first save" : "a save over the old file");
+            int kills = 0;
+            bool sawNew = false;
+            bool sawHidden = false;
+            for (int step = 1;; ++step) {
+                SCOPED_TRACE("killed at step " + std::to_string(step));
+                startWith(old);
+                const calls::Outcome outcome = calls::runEndingAt(step, [&] { return save(); });
+                if (outcome == calls::Outcome::Succeeded)
+                    break;
+                ASSERT_EQ(outcome, calls::Outcome::Ended) << "the save failed";
+                ++kills;
+                EXPECT_TRUE(onDisk() == old || onDisk() == saved) << onDisk().left(40).constData();
+                sawNew = sawNew || onDisk() == saved;
+                for (const QString &entry : calls::entriesOf(folder())) {
+                    if (entry == "JOB.BNF")
+                        continue;
+                    EXPECT_TRUE(calls::isHiddenNewFileOf(entry, "JOB.BNF")) << qPrintable(entry);
+                    sawHidden = true;
+                }
+
+                ASSERT_TRUE(save()) << "the next save";
+                EXPECT_EQ(calls::entriesOf(folder()).join(u' ').toStdString(), "JOB.BNF");
+                EXPECT_EQ(onDisk(), saved);
+            }
+            EXPECT_GT(kills, 10);
+            EXPECT_TRUE(sawNew);
+            EXPECT_TRUE(sawHidden) << "no kill left a hidden file for the next save to remove";
+            EXPECT_EQ(onDisk(), saved);
+            EXPECT_EQ(calls::entriesOf(folder()).join(u' ').toStdString(), "JOB.BNF");
+        }
+    }
+}
+
 // A file system that refuses a change of mode (FAT through FUSE, some shares) takes every save; one
 // that could keep the mode and did not fails it, the old file kept.
 TEST_F(BnfSaveCutShort, ARefusedModeFailsOnlyWhereTheFileSystemKeepsModes)

@@ -3,9 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/AtomicFile.h"
+#include "platform/NewFileInFolder.h"
 #include "tests/support/FileSystemFaults.h"
 #include "tests/support/TestIsolation.h"
 
@@ -214,4 +217,107 @@ TEST_F(AtomicFileTest, WhatIsNoPlainFileIsRefused)
     }
     EXPECT_TRUE(QFileInfo(path("FOLDER.DAT")).isDir());
     EXPECT_TRUE(QFileInfo(path("loop1")).isSymLink());
+}
+
+// While the new content is written, the folder shows no name beside the target that a program
+// collecting its files would take for data.
+TEST_F(AtomicFileTest, WhileWrittenTheNewFileHasNoVisibleName)
+{
+    for (const bool exists : {true, false}) {
+        SCOPED_TRACE(exists ? "over an old file" : "a new file");
+        QFile::remove(path("T.DAT"));
+        if (exists)
+            put(path("T.DAT"), oldBytes);
+        AtomicFile file(path("T.DAT"));
+        ASSERT_TRUE(file.open()) << qPrintable(file.errorString());
+        ASSERT_TRUE(file.write(numberedBytes(100000)));
+        ASSERT_TRUE(file.finish()) << qPrintable(file.errorString());
+        for (const QString &name : names(testsupport::caseFolder()))
+            EXPECT_TRUE(name == "T.DAT" || name.startsWith(u'.')) << qPrintable(name);
+        ASSERT_TRUE(file.replaceTarget()) << qPrintable(file.errorString());
+        EXPECT_EQ(names(testsupport::caseFolder()), QStringList{"T.DAT"});
+        EXPECT_EQ(get(path("T.DAT")), numberedBytes(100000));
+    }
+}
+
+// What a writer of the same target that died left is removed with the next write; whatever a live
+// writer holds, another user owns, another target's writer or another program made, is not.
+TEST_F(AtomicFileTest, TheNextWriteRemovesOnlyWhatDeadWritersOfThatFileLeft)
+{
+    ASSERT_TRUE(QDir().mkpath(path("f")));
+    const auto in = [&](const QString &name) { return path("f/" + name); };
+    put(in("T.DAT"), oldBytes);
+    put(path("outside"), "OUTSIDE");
+    const QStringList dead{".T.DAT.harbrook-tmp-Ab12Cd", ".T.DAT.harbrook-tmp-000000"};
+    QStringList kept{
+        ".T.DAT.harbrook-tmp-Held00", // a live writer's
+        ".T.DAT.harbrook-tmp-Ab12C",  ".T.DAT.harbrook-tmp-Ab12Cd7",
+        ".T.DAT.harbrook-tmp-Ab-2Cd", ".U.DAT.harbrook-tmp-Ab12Cd",
+        ".T.DA.harbrook-tmp-Ab12Cd",  ".T.DAT.harbrook-new-Ab12Cd",
+        "T.DAT.harbrook-tmp-Ab12Cd",  "T.DAT.tmp-Ab12Cd",
+    };
+    for (const QString &name : dead + kept)
+        put(in(name), "LEFT");
+    // Not files of ours: a link to another file and a folder under such names.
+    ASSERT_EQ(::symlink(QFile::encodeName(path("outside")).constData(),
+                        QFile::encodeName(in(".T.DAT.harbrook-tmp-Link00")).constData()),
+              0);
+    ASSERT_TRUE(QDir().mkpath(in(".T.DAT.harbrook-tmp-Dir000")));
+    kept << ".T.DAT.harbrook-tmp-Link00"
+         << ".T.DAT.harbrook-tmp-Dir000";
+    if (::geteuid() == 0) {
+        put(in(".T.DAT.harbrook-tmp-Other0"), "ANOTHER USER'S");
+        ASSERT_EQ(::chown(QFile::encodeName(in(".T.DAT.harbrook-tmp-Other0")).constData(), 65534, 65534), 0);
+        kept << ".T.DAT.harbrook-tmp-Other0";
+    }
+    // A writer at work holds its file with a lock of its own open file.
+    const int held =
+        ::open(QFile::encodeName(in(".T.DAT.harbrook-tmp-Held00")).constData(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(held, F_OFD_SETLK, &lock), 0);
+
+    QString error;
+    ASSERT_TRUE(platform::writeFileAtomically(in("T.DAT"), "NEW", &error)) << qPrintable(error);
+    QStringList expected = kept;
+    expected << "T.DAT";
+    expected.sort();
+    QStringList left = QDir(path("f")).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    EXPECT_EQ(left, expected);
+    EXPECT_EQ(get(in("T.DAT")), QByteArray("NEW"));
+    EXPECT_EQ(get(path("outside")), QByteArray("OUTSIDE"));
+
+    // Once its writer is gone, the next write takes it too.
+    ::close(held);
+    ASSERT_TRUE(platform::writeFileAtomically(in("T.DAT"), "NEWER", &error)) << qPrintable(error);
+    EXPECT_FALSE(QFileInfo::exists(in(".T.DAT.harbrook-tmp-Held00")));
+}
+
+// A name near the longest a folder takes is written as any other; its new files' hidden names fit
+// the folder, are cut at a whole character, and tell apart two long names that begin alike.
+TEST_F(AtomicFileTest, ANameNearTheLongestIsWrittenAsAnyOther)
+{
+    const QString wide = QString(80, QChar(0x53d7)) + ".DAT"; // 3 bytes a character in UTF-8
+    for (const QString &name : {QString(250, u'N'), QString(251, u'N'), wide}) {
+        SCOPED_TRACE(QFile::encodeName(name).size());
+        ASSERT_TRUE(QDir(path("f")).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(path("f")));
+        for (const QByteArray &bytes : {QByteArray("FIRST"), QByteArray("SECOND")}) {
+            QString error;
+            ASSERT_TRUE(platform::writeFileAtomically(path("f/" + name), bytes, &error)) << qPrintable(error);
+            EXPECT_EQ(get(path("f/" + name)), bytes);
+        }
+        EXPECT_EQ(names(path("f")), QStringList{name});
+
+        const QByteArray prefix = platform::NewFileInFolder::hiddenPrefix(QFile::encodeName(name));
+        EXPECT_LE(prefix.size() + 6, 255);
+        EXPECT_TRUE(prefix.startsWith('.'));
+        EXPECT_EQ(QFile::encodeName(QFile::decodeName(prefix)), prefix) << "cut at a whole character";
+        QString other = name;
+        other[other.size() - 5] = u'X';
+        EXPECT_NE(platform::NewFileInFolder::hiddenPrefix(QFile::encodeName(other)), prefix);
+    }
 }
