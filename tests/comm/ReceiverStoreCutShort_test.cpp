@@ -1,13 +1,16 @@
 // A receive into the receive folder killed at any of its file calls, one beside a writer that is
-// still at work, and a receive folder on a file system that keeps no modes.
+// still at work, and a receive folder on a file system that keeps no modes nor makes unnamed files.
 #include "comm/YmRxStore.h"
 #include "tests/platform/CallFaults.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace calls = testsupport::calls;
 
@@ -16,6 +19,14 @@ namespace {
 const QByteArray OldContent = "OLD LINE\r\n";
 const QByteArray Received = "RECEIVED LINE 1\r\nRECEIVED LINE 2\r\n";
 
+// A receive of name, by replace or append, over old ("<missing>" for none).
+struct KilledReceive {
+    const char *what;
+    QString name;
+    bool append;
+    QByteArray old;
+};
+
 class ReceiverStoreCutShort : public testing::Test {
 protected:
     void SetUp() override
@@ -23,11 +34,12 @@ protected:
         ASSERT_TRUE(Dir.isValid());
         ASSERT_TRUE(QDir(Dir.path()).mkpath("in"));
         ASSERT_TRUE(QDir(Dir.path()).mkpath("received"));
+        Folder = Dir.filePath("in");
         put(source(), Received);
     }
     void TearDown() override { calls::reset(); }
 
-    QString folder() const { return Dir.filePath("in"); }
+    QString folder() const { return Folder; }
     QString source() const { return Dir.filePath("received/part"); }
     QString target(const QString &name) const { return folder() + "/" + name; }
 
@@ -45,8 +57,8 @@ protected:
     // The folder holds name alone (or nothing, for a missing old file), with old as its content.
     void startWith(const QString &name, const QByteArray &old)
     {
-        ASSERT_TRUE(QDir(folder()).removeRecursively());
-        ASSERT_TRUE(QDir().mkpath(folder()));
+        for (const QString &entry : calls::entriesOf(folder()))
+            ASSERT_TRUE(QFile::remove(target(entry))) << qPrintable(entry);
         if (old != "<missing>")
             put(target(name), old);
     }
@@ -56,24 +68,61 @@ protected:
         return append ? in.append(name, source(), failure) : in.replace(name, source(), failure);
     }
 
+    // Kills the receive at each step in turn until one runs to its end: each time the old file or
+    // the whole new one is at the name, and beside it at most a hidden file of its own, which the
+    // next receive of that name removes.
+    void expectEveryKillLeavesTheOldOrTheNewFile(const KilledReceive &c)
+    {
+        const QByteArray whole = c.append && c.old != "<missing>" ? c.old + Received : Received;
+        int kills = 0;
+        bool sawOld = false;
+        bool sawNew = false;
+        bool sawHidden = false;
+        for (int step = 1;; ++step) {
+            SCOPED_TRACE("killed at step " + std::to_string(step));
+            startWith(c.name, c.old);
+            const calls::Outcome outcome = calls::runEndingAt(step, [&] { return store(c.name, c.append); });
+            if (outcome == calls::Outcome::Succeeded)
+                break;
+            ASSERT_EQ(outcome, calls::Outcome::Ended) << "the receive failed";
+            ++kills;
+            const QByteArray left = get(target(c.name));
+            EXPECT_TRUE(left == c.old || left == whole) << left.constData();
+            sawOld = sawOld || left == c.old;
+            sawNew = sawNew || left == whole;
+            for (const QString &entry : calls::entriesOf(folder())) {
+                if (entry == c.name)
+                    continue;
+                EXPECT_TRUE(calls::isHiddenNewFileOf(entry, c.name)) << qPrintable(entry);
+                sawHidden = true;
+            }
+
+            ASSERT_TRUE(store(c.name, c.append)) << "the next receive";
+            EXPECT_EQ(calls::entriesOf(folder()).join(u' ').toStdString(), c.name.toStdString());
+            const QByteArray before = left == "<missing>" ? QByteArray() : left;
+            EXPECT_EQ(get(target(c.name)), c.append ? before + Received : Received);
+        }
+        EXPECT_GT(kills, 10);
+        EXPECT_TRUE(sawOld);
+        EXPECT_TRUE(sawNew);
+        EXPECT_TRUE(sawHidden) << "no kill left a hidden file for the next receive to remove";
+        EXPECT_EQ(get(target(c.name)), whole);
+        EXPECT_EQ(calls::entriesOf(folder()).join(u' ').toStdString(), c.name.toStdString());
+    }
+
     QTemporaryDir Dir;
+    QString Folder;
 };
 
 } // namespace
 
-// Killed before or after any of its file calls, a receive leaves the old file or the whole new one
-// at the name, and beside it no name a program collecting the folder would take: at most a hidden
-// file of its own, which the next receive of that name removes.
+// Killed before or after any of its file calls, a receive leaves beside the name nothing that a
+// program collecting the folder would take for data, with unnamed files or without.
 TEST_F(ReceiverStoreCutShort, AKillAtAnyCallLeavesTheOldOrTheNewFileAndNothingVisible)
 {
     const QString longName = QString(246, u'L') + ".DAT";
     const QString longWideName = QString(80, QChar(0x53d7)) + ".DAT"; // 3 bytes each in UTF-8
-    const struct {
-        const char *what;
-        QString name;
-        bool append;
-        QByteArray old;
-    } cases[] = {
+    const KilledReceive cases[] = {
         {"a replace", "STOCK.DAT", false, OldContent},
         {"an append", "STOCK.DAT", true, OldContent},
         {"a first receive of the name", "STOCK.DAT", false, "<missing>"},
@@ -83,44 +132,9 @@ TEST_F(ReceiverStoreCutShort, AKillAtAnyCallLeavesTheOldOrTheNewFileAndNothingVi
     for (const bool unnamedFiles : {true, false}) {
         SCOPED_TRACE(unnamedFiles ? "unnamed files" : "no unnamed files");
         calls::refuseUnnamedFiles(!unnamedFiles);
-        for (const auto &c : cases) {
+        for (const KilledReceive &c : cases) {
             SCOPED_TRACE(c.what);
-            const QByteArray whole = c.append && c.old != "<missing>" ? c.old + Received : Received;
-            int kills = 0;
-            bool sawOld = false;
-            bool sawNew = false;
-            bool sawHidden = false;
-            for (int step = 1;; ++step) {
-                SCOPED_TRACE("killed at step " + std::to_string(step));
-                startWith(c.name, c.old);
-                const calls::Outcome outcome =
-                    calls::runEndingAt(step, [&] { return store(c.name, c.append); });
-                if (outcome == calls::Outcome::Succeeded)
-                    break;
-                ASSERT_EQ(outcome, calls::Outcome::Ended) << "the receive failed";
-                ++kills;
-                const QByteArray left = get(target(c.name));
-                EXPECT_TRUE(left == c.old || left == whole) << left.constData();
-                sawOld = sawOld || left == c.old;
-                sawNew = sawNew || left == whole;
-                for (const QString &entry : calls::entriesOf(folder())) {
-                    if (entry == c.name)
-                        continue;
-                    EXPECT_TRUE(calls::isHiddenNewFileOf(entry, c.name)) << qPrintable(entry);
-                    sawHidden = true;
-                }
-
-                ASSERT_TRUE(store(c.name, c.append)) << "the next receive";
-                EXPECT_EQ(calls::entriesOf(folder()).join(u' ').toStdString(), c.name.toStdString());
-                const QByteArray before = left == "<missing>" ? QByteArray() : left;
-                EXPECT_EQ(get(target(c.name)), c.append ? before + Received : Received);
-            }
-            EXPECT_GT(kills, 10);
-            EXPECT_TRUE(sawOld);
-            EXPECT_TRUE(sawNew);
-            EXPECT_TRUE(sawHidden) << "no kill left a hidden file for the next receive to remove";
-            EXPECT_EQ(get(target(c.name)), whole);
-            EXPECT_EQ(calls::entriesOf(folder()).join(u' ').toStdString(), c.name.toStdString());
+            expectEveryKillLeavesTheOldOrTheNewFile(c);
         }
     }
 }
@@ -177,5 +191,88 @@ TEST_F(ReceiverStoreCutShort, ARefusedModeFailsOnlyWhereTheFileSystemKeepsModes)
             EXPECT_EQ(calls::entriesOf(folder()).join(u' ').toStdString(), "STOCK.DAT");
             calls::refuseModes(0);
         }
+    }
+}
+
+namespace {
+
+// The exit code of program, its output dropped (the FUSE daemon it may leave keeps none open).
+int run(const QString &program, const QStringList &args)
+{
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(program, args);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return process.exitCode();
+}
+
+// A receive folder on FAT through FUSE, which keeps no modes (chmod: ENOSYS), makes no hard links
+// nor unnamed files, and keeps its locks in the kernel. Mounting needs /dev/fuse, mkfs.vfat and
+// fusefat; without them the cases are skipped.
+class ReceiverStoreOnFat : public ReceiverStoreCutShort {
+protected:
+    void SetUp() override
+    {
+        ReceiverStoreCutShort::SetUp();
+        if (HasFatalFailure())
+            return;
+        const QString mkfs = QStandardPaths::findExecutable("mkfs.vfat", {"/usr/sbin", "/sbin"});
+        const QString fusefat = QStandardPaths::findExecutable("fusefat");
+        if (mkfs.isEmpty() || fusefat.isEmpty())
+            GTEST_SKIP() << "needs mkfs.vfat (dosfstools) and fusefat";
+        if (::access("/dev/fuse", R_OK | W_OK) != 0)
+            GTEST_SKIP() << "needs /dev/fuse, which this user cannot open";
+        const QString image = Dir.filePath("fat.img");
+        QFile file(image);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(8 * 1024 * 1024));
+        file.close();
+        ASSERT_EQ(run(mkfs, {image}), 0);
+        ASSERT_TRUE(QDir(Dir.path()).mkpath("fat"));
+        if (run(fusefat, {"-o", "rw+", image, Dir.filePath("fat")}) != 0)
+            GTEST_SKIP() << "fusefat could not mount the image here";
+        Mounted = true;
+        Folder = Dir.filePath("fat");
+    }
+    void TearDown() override
+    {
+        if (Mounted) {
+            EXPECT_EQ(run("fusermount", {"-u", Dir.filePath("fat")}), 0);
+        }
+        ReceiverStoreCutShort::TearDown();
+    }
+
+    bool Mounted = false;
+};
+
+} // namespace
+
+// Every receive of a name is stored there, the second and later ones too.
+TEST_F(ReceiverStoreOnFat, EveryReceiveOfANameIsStored)
+{
+    for (const bool append : {false, true}) {
+        SCOPED_TRACE(append ? "append" : "replace");
+        startWith("STOCK.DAT", "<missing>");
+        for (int round = 1; round <= 3; ++round) {
+            comm::StoreFailure failure;
+            EXPECT_TRUE(store("STOCK.DAT", append, &failure)) << round << ": " << qPrintable(failure.detail);
+        }
+        EXPECT_EQ(get(target("STOCK.DAT")), append ? Received + Received + Received : Received);
+        EXPECT_EQ(calls::entriesOf(folder()).join(u' ').toStdString(), "STOCK.DAT");
+    }
+}
+
+// Killed anywhere, a receive there leaves at most a hidden file of its own, which the next removes.
+TEST_F(ReceiverStoreOnFat, AKillAtAnyCallLeavesTheOldOrTheNewFileAndNothingVisible)
+{
+    const KilledReceive cases[] = {
+        {"a replace", "STOCK.DAT", false, OldContent},
+        {"an append", "STOCK.DAT", true, OldContent},
+        {"a first receive of the name", "STOCK.DAT", false, "<missing>"},
+    };
+    for (const KilledReceive &c : cases) {
+        SCOPED_TRACE(c.what);
+        expectEveryKillLeavesTheOldOrTheNewFile(c);
     }
 }
