@@ -2,15 +2,14 @@
 // still at work, and a receive folder on a file system that keeps no modes nor makes unnamed files.
 #include "comm/YmRxStore.h"
 #include "tests/platform/CallFaults.h"
+#include "tests/platform/FatFolder.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <gtest/gtest.h>
-#include <unistd.h>
+#include <memory>
 
 namespace calls = testsupport::calls;
 
@@ -196,21 +195,7 @@ TEST_F(ReceiverStoreCutShort, ARefusedModeFailsOnlyWhereTheFileSystemKeepsModes)
 
 namespace {
 
-// The exit code of program, its output dropped (the FUSE daemon it may leave keeps none open).
-int run(const QString &program, const QStringList &args)
-{
-    QProcess process;
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    process.start(program, args);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return -1;
-    return process.exitCode();
-}
-
-// A receive folder on FAT through FUSE, which keeps no modes (chmod: ENOSYS), makes no hard links
-// nor unnamed files, and keeps its locks in the kernel. Mounting needs /dev/fuse, mkfs.vfat and
-// fusefat; without them the cases are skipped.
+// A receive folder on FAT through FUSE.
 class ReceiverStoreOnFat : public ReceiverStoreCutShort {
 protected:
     void SetUp() override
@@ -218,32 +203,13 @@ protected:
         ReceiverStoreCutShort::SetUp();
         if (HasFatalFailure())
             return;
-        const QString mkfs = QStandardPaths::findExecutable("mkfs.vfat", {"/usr/sbin", "/sbin"});
-        const QString fusefat = QStandardPaths::findExecutable("fusefat");
-        if (mkfs.isEmpty() || fusefat.isEmpty())
-            GTEST_SKIP() << "needs mkfs.vfat (dosfstools) and fusefat";
-        if (::access("/dev/fuse", R_OK | W_OK) != 0)
-            GTEST_SKIP() << "needs /dev/fuse, which this user cannot open";
-        const QString image = Dir.filePath("fat.img");
-        QFile file(image);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(8 * 1024 * 1024));
-        file.close();
-        ASSERT_EQ(run(mkfs, {image}), 0);
-        ASSERT_TRUE(QDir(Dir.path()).mkpath("fat"));
-        if (run(fusefat, {"-o", "rw+", image, Dir.filePath("fat")}) != 0)
-            GTEST_SKIP() << "fusefat could not mount the image here";
-        Mounted = true;
-        Folder = Dir.filePath("fat");
-    }
-    void TearDown() override
-    {
-        if (Mounted) {
-            EXPECT_EQ(run("fusermount", {"-u", Dir.filePath("fat")}), 0);
-        }
-        ReceiverStoreCutShort::TearDown();
+        Fat = std::make_unique<testsupport::FatFolder>(Dir.path());
+        if (!Fat->mounted())
+            GTEST_SKIP() << qPrintable(Fat->why());
+        Folder = Fat->path();
     }
 
-    bool Mounted = false;
+    std::unique_ptr<testsupport::FatFolder> Fat;
 };
 
 } // namespace
