@@ -112,12 +112,15 @@ std::optional<FileIdentity> knownIdentityAt(const MasterFolder &folder, const QS
     return folder.identityAt(name);
 }
 
-void rememberSaved(const MasterFolder &folder, const QString &name, const FileIdentity &made)
+// The digest of the new master, recorded while the file at its name is still the very one written.
+void rememberSaved(const MasterFolder &folder, const QString &name, const struct stat &made,
+                   const QByteArray &digest)
 {
     struct stat info {};
-    const std::optional<FileIdentity> there = folder.statAt(name, info) ? statusFrom(info) : std::nullopt;
-    if (there && there->sameStatus(made))
-        rememberDigest(info, made.digest);
+    if (folder.statAt(name, info) && info.st_dev == made.st_dev && info.st_ino == made.st_ino &&
+        info.st_size == made.st_size && info.st_mtim.tv_sec == made.st_mtim.tv_sec &&
+        info.st_mtim.tv_nsec == made.st_mtim.tv_nsec)
+        rememberDigest(info, digest);
 }
 
 // One save of the pair: the new files, the journal and the names, each taken by this save alone.
@@ -283,8 +286,7 @@ PairSave::Result PairSave::attempt(const std::vector<int> &widths, QString &why)
     journal_.suffix = suffix;
     journal_.masterName = QFile::encodeName(masterName_);
     journal_.widthName = QFile::encodeName(widthName_);
-    journal_.folderDevice = folder_.device();
-    journal_.folderInode = folder_.inode();
+    journal_.folder = QFile::encodeName(folder_.path());
     // The files the save keeps, as they are now; the lock keeps other programs' saves from them.
     if (!oldMaster_) {
         oldMaster_ = oldMasterDigest_.get();
@@ -401,7 +403,7 @@ PairSave::Result PairSave::attempt(const std::vector<int> &widths, QString &why)
     if (settleJournal(folder_, doneName, journalIdentity_, journal_, true, widthName_, &why, &verified_) !=
         Settled::Done)
         logLeftBehind("cannot finish the save of", doneName, why);
-    rememberSaved(folder_, masterName_, journal_.newMaster);
+    rememberSaved(folder_, masterName_, master.status(), journal_.newMaster.digest);
     reached(SaveStep::KeptRemoved, why);
     return Result::Saved;
 }

@@ -124,6 +124,7 @@ bool SaveFile::finish()
     struct stat info {};
     if (::fstat(fd_, &info) != 0)
         return fail(QStringLiteral("cannot look at"), errno);
+    status_ = info;
     identity_ = statusFrom(info);
     if (!digest || !identity_)
         return fail(QStringLiteral("cannot read back"), EIO);

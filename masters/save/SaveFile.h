@@ -52,6 +52,8 @@ public:
     QString name() const { return name_; }
     int errorCode() const { return code_; }
     const std::optional<FileIdentity> &identity() const { return identity_; }
+    // Its status when it was finished, for this process alone: no journal names a file by it.
+    const struct stat &status() const { return status_; }
     QString errorString() const { return error_; }
 
 private:
@@ -68,6 +70,7 @@ private:
     int code_ = 0;
     bool handedOver_ = false;
     std::optional<FileIdentity> identity_;
+    struct stat status_ {};
     std::unique_ptr<TrailingDigest> digest_;
     QString error_;
 };

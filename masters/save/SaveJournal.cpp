@@ -20,7 +20,9 @@ namespace masters {
 
 namespace {
 
-const QByteArray Magic = "harbrook master save 3";
+const QByteArray Magic = "harbrook master save 4";
+// Files by device, inode, size, modification time, owner and digest, the folder by device and inode.
+const QByteArray FormerMagic = "harbrook master save 3";
 const QByteArray FirstMagic = "harbrook master save 1";
 const QString Marker = QStringLiteral(".harbrook-");
 constexpr int SuffixLength = 6;
@@ -107,9 +109,8 @@ QByteArray identityText(const std::optional<FileIdentity> &identity)
 {
     if (!identity)
         return "-";
-    return QByteArray::number(identity->device) + ' ' + QByteArray::number(identity->inode) + ' ' +
-           QByteArray::number(identity->size) + ' ' + QByteArray::number(identity->modified) + ' ' +
-           QByteArray::number(identity->owner) + ' ' + identity->digest;
+    return QByteArray::number(identity->size) + ' ' + QByteArray::number(identity->owner) + ' ' +
+           identity->digest;
 }
 
 bool isNumber(const QByteArray &text)
@@ -148,40 +149,51 @@ bool isDigest(const QByteArray &text)
     return true;
 }
 
-// "<device> <inode> <size> <modified> <owner> <digest>", or "-" where allowed.
-bool parseIdentity(const QByteArray &text, bool mayBeNone, std::optional<FileIdentity> &into)
+bool isHex(const QByteArray &text)
+{
+    if (text.isEmpty() || text.size() % 2 != 0)
+        return false;
+    for (const char c : text) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    }
+    return true;
+}
+
+// "<size> <owner> <digest>", or "-" where allowed; in the format before,
+// "<device> <inode> <size> <modified> <owner> <digest>", of which the numbers a mount makes are read
+// and dropped.
+bool parseIdentity(const QByteArray &text, bool mayBeNone, bool former, std::optional<FileIdentity> &into)
 {
     if (text == "-") {
         into.reset();
         return mayBeNone;
     }
-    const QList<QByteArray> parts = text.split(' ');
-    if (parts.size() != 6)
+    QList<QByteArray> parts = text.split(' ');
+    if (parts.size() != (former ? 6 : 3))
         return false;
-    const auto device = unsignedFrom(parts[0]);
-    const auto inode = unsignedFrom(parts[1]);
-    const auto size = signedFrom(parts[2]);
-    const auto modified = signedFrom(parts[3]);
-    const auto owner = unsignedFrom(parts[4]);
-    if (!device || !inode || !size || *size < 0 || !modified || !owner || *owner > 0xffffffffu ||
-        !isDigest(parts[5]))
+    if (former) {
+        if (!unsignedFrom(parts[0]) || !unsignedFrom(parts[1]) || !signedFrom(parts[3]))
+            return false;
+        parts = {parts[2], parts[4], parts[5]};
+    }
+    const auto size = signedFrom(parts[0]);
+    const auto owner = unsignedFrom(parts[1]);
+    if (!size || *size < 0 || !owner || *owner > 0xffffffffu || !isDigest(parts[2]))
         return false;
-    into = FileIdentity{*device, *inode, *size, *modified, quint32(*owner), parts[5]};
+    into = FileIdentity{*size, quint32(*owner), parts[2]};
     return true;
 }
 
-bool parseFolder(const QByteArray &text, quint64 &device, quint64 &inode)
+// The folder's path in hex; in the format before, "<device> <inode>", read and dropped.
+bool parseFolder(const QByteArray &text, bool former, QByteArray &folder)
 {
-    const QList<QByteArray> parts = text.split(' ');
-    if (parts.size() != 2)
-        return false;
-    const auto d = unsignedFrom(parts[0]);
-    const auto i = unsignedFrom(parts[1]);
-    if (!d || !i)
-        return false;
-    device = *d;
-    inode = *i;
-    return true;
+    if (former) {
+        const QList<QByteArray> parts = text.split(' ');
+        return parts.size() == 2 && unsignedFrom(parts[0]) && unsignedFrom(parts[1]);
+    }
+    folder = QByteArray::fromHex(text);
+    return isHex(text) && folder.startsWith('/') && !folder.contains('\0');
 }
 
 // A name of a file in the master's folder: no path, no way out of the folder.
@@ -207,17 +219,6 @@ bool sameCheck(const QByteArray &a, const QByteArray &b)
     return differ == 0;
 }
 
-bool isHex(const QByteArray &text)
-{
-    if (text.isEmpty() || text.size() % 2 != 0)
-        return false;
-    for (const char c : text) {
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 std::optional<FileIdentity> statusFrom(const struct stat &info)
@@ -225,18 +226,14 @@ std::optional<FileIdentity> statusFrom(const struct stat &info)
     if (!S_ISREG(info.st_mode))
         return std::nullopt;
     FileIdentity identity;
-    identity.device = info.st_dev;
-    identity.inode = info.st_ino;
     identity.size = info.st_size;
-    identity.modified = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
     identity.owner = info.st_uid;
     return identity;
 }
 
 bool FileIdentity::sameStatus(const FileIdentity &other) const
 {
-    return device == other.device && inode == other.inode && size == other.size &&
-           modified == other.modified && owner == other.owner;
+    return size == other.size && owner == other.owner;
 }
 
 std::optional<FileIdentity> statusAt(const QString &path)
@@ -315,7 +312,7 @@ QByteArray SaveJournal::text(const QByteArray &key) const
 {
     QByteArray text = Magic + '\n';
     text += "suffix " + suffix.toLatin1() + '\n';
-    text += "folder " + QByteArray::number(folderDevice) + ' ' + QByteArray::number(folderInode) + '\n';
+    text += "folder " + folder.toHex() + '\n';
     text += "master " + masterName.toHex() + '\n';
     text += "width " + widthName.toHex() + '\n';
     text += "master-old " + identityText(oldMaster) + '\n';
@@ -334,8 +331,10 @@ std::optional<SaveJournal> SaveJournal::parse(const QByteArray &text, const QByt
     const char *const keys[] = {"suffix ",     "folder ",    "master ",    "width ", "master-old ",
                                 "master-new ", "width-old ", "width-new ", "check "};
     constexpr int Keys = sizeof keys / sizeof keys[0];
-    if (lines.size() != Keys + 1 || lines[0] != Magic)
+    if (lines.size() != Keys + 1 || (lines[0] != Magic && lines[0] != FormerMagic))
         return std::nullopt;
+    // A save cut short before the program was upgraded still has its journal carried out.
+    const bool former = lines[0] == FormerMagic;
     QList<QByteArray> values;
     for (int i = 0; i < Keys; ++i) {
         if (!lines[i + 1].startsWith(keys[i]))
@@ -346,19 +345,20 @@ std::optional<SaveJournal> SaveJournal::parse(const QByteArray &text, const QByt
     journal.suffix = QString::fromLatin1(values[0]);
     std::optional<FileIdentity> newMaster;
     std::optional<FileIdentity> newWidth;
-    if (key.isEmpty() || !isSuffix(journal.suffix) ||
-        !parseFolder(values[1], journal.folderDevice, journal.folderInode) || !isHex(values[2]) ||
-        !isHex(values[3]) || !parseIdentity(values[4], true, journal.oldMaster) ||
-        !parseIdentity(values[5], false, newMaster) || !parseIdentity(values[6], true, journal.oldWidth) ||
-        !parseIdentity(values[7], false, newWidth))
+    if (key.isEmpty() || !isSuffix(journal.suffix) || !parseFolder(values[1], former, journal.folder) ||
+        !isHex(values[2]) || !isHex(values[3]) ||
+        !parseIdentity(values[4], true, former, journal.oldMaster) ||
+        !parseIdentity(values[5], false, former, newMaster) ||
+        !parseIdentity(values[6], true, former, journal.oldWidth) ||
+        !parseIdentity(values[7], false, former, newWidth))
         return std::nullopt;
     journal.masterName = QByteArray::fromHex(values[2]);
     journal.widthName = QByteArray::fromHex(values[3]);
     journal.newMaster = *newMaster;
     journal.newWidth = *newWidth;
-    // Anything but what this journal writes with this key, a torn, edited or forged one too, is no
-    // journal.
-    const QByteArray written = journal.text(key);
+    // Anything but what a save writes with this key, a torn, edited or forged one too, is no journal.
+    const QByteArray body = text.left(text.size() - lines.last().size() - 1);
+    const QByteArray written = former ? body + "check " + checkOf(body, key) + '\n' : journal.text(key);
     if (!isBareName(journal.masterName) || !isBareName(journal.widthName) || written.size() != text.size() ||
         !sameCheck(written, text))
         return std::nullopt;

@@ -20,20 +20,19 @@ struct stat;
 // at a whole character and followed by a digest of the whole name, so that each still belongs to
 // that master alone.
 //
-// The journal names the master and its width file by their bare names in the master's folder, where
-// it lies itself, and says for each of the two files what identifies the old file the save keeps and
-// the new file it puts in place (device, inode, size, modification time, owner and the digest of the
-// whole content). It is closed by a keyed check that only the operator's own programs can compute
-// (SaveJournalKey.h). A recovery renames or removes a file only when the file on disk is the one the
-// journal describes.
+// The journal names the master's folder by its path, as the save's open resolved it, and the master
+// and its width file by their bare names there, where it lies itself, and says for each of the two
+// files what identifies the old file the save keeps and the new file it puts in place: its size, its
+// owner and the digest of its whole content. Nothing else survives the disk being mounted again (a
+// USB disk under another device, a FAT stick whose file numbers are made afresh at every mount, a
+// file system that moves a file's modification time as it renames it). It is closed by a keyed check
+// that only the operator's own programs can compute (SaveJournalKey.h). A recovery renames or removes
+// a file only when the file on disk is the one the journal describes.
 namespace masters {
 
 // What tells one file from another, as far as a journal needs.
 struct FileIdentity {
-    quint64 device = 0;
-    quint64 inode = 0;
     qint64 size = 0;
-    qint64 modified = 0; // nanoseconds since the epoch
     quint32 owner = 0;
     QByteArray digest; // SHA-256 of the whole content, hex; empty where only the status was looked at
 
@@ -65,8 +64,10 @@ std::optional<QByteArray> readOwnFileAt(int folder, const QByteArray &name, qint
 struct SaveJournal {
     QString suffix; // of every name of the save
 
-    quint64 folderDevice = 0; // the master's folder, where the journal lies
-    quint64 folderInode = 0;
+    // The master's folder, where the journal lies, as the save's open resolved it. Empty in a journal
+    // of the format before, which named the folder and the files by numbers a mount makes; such a
+    // journal is carried out by the sizes, owners and digests of its files alone.
+    QByteArray folder;
     QByteArray masterName; // the master's file name there, in the file system's bytes
     QByteArray widthName;  // the width file's name there (the target of a link beside the master)
 
@@ -82,8 +83,8 @@ struct SaveJournal {
     // the same key.
     static std::optional<SaveJournal> parse(const QByteArray &text, const QByteArray &key);
 };
-// The longest journal text read.
-inline constexpr qint64 JournalLimit = 4096;
+// The longest journal text read: a folder's longest path, and two longest names, all in hex.
+inline constexpr qint64 JournalLimit = 16 * 1024;
 
 // The master's path as a save and a recovery make every name and check from: absolute, its links
 // followed. Nothing when the links go round or nest too deep.

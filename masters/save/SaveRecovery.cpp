@@ -98,19 +98,24 @@ struct Step {
     bool toFree = false; // nothing was there: nothing there is replaced
 };
 
-// Whether the entry at name may be the old or the new file, changed since: it has the inode of one
-// that is not found under its own second name (where it is, no other entry has its inode). An inode
-// number freed and used again for an unrelated file errs this way too, where nothing is done.
-bool mayBeChanged(const MasterFolder &folder, const QString &name, const std::optional<FileIdentity> &old,
-                  State atKept, const FileIdentity &made, State atFresh)
+// Whether an entry at the target that is neither file may be one of them, changed since: the new
+// file has left its own name, which only the save's rename into the target takes it from, or the old
+// one is not under its second name, as it stood at the target until it was kept. Files are told
+// apart by their content alone, as nothing else survives the disk being mounted again, so an entry
+// someone else put at the target then errs this way too, where nothing is done.
+bool mayBeChanged(const std::optional<FileIdentity> &old, State atKept, State atFresh)
+{
+    return atFresh != State::New || (old && atKept != State::Old);
+}
+
+// Whether the folder a journal names is the one held: by the path the save's open resolved, or, for
+// the same folder reached by another path, by what that path leads to now.
+bool isFolder(const MasterFolder &folder, const QByteArray &path)
 {
     struct stat info {};
-    if (!folder.statAt(name, info))
-        return false;
-    const auto is = [&](const FileIdentity &file) {
-        return file.device == quint64(info.st_dev) && file.inode == quint64(info.st_ino);
-    };
-    return (atFresh != State::New && is(made)) || (old && atKept != State::Old && is(*old));
+    return path == QFile::encodeName(folder.path()) ||
+           (::stat(path.constData(), &info) == 0 && quint64(info.st_dev) == folder.device() &&
+            quint64(info.st_ino) == folder.inode());
 }
 
 // How one of the two files can be settled.
@@ -140,7 +145,7 @@ Outcome plan(const MasterFolder &folder, const QString &target, const QString &s
             steps.push_back({Step::Kind::Remove, keptAs, {}, *old});
     } else if (atTarget == State::Other) {
         // The old or the new file itself, changed since, proves nothing of what the pair is.
-        if (mayBeChanged(folder, target, old, atKept, made, atFresh))
+        if (mayBeChanged(old, atKept, atFresh))
             return Outcome::Stuck;
         // Someone else's entry: the new file never took the target, and the old one, if kept, waits
         // under its second name for the target to be free.
@@ -292,8 +297,8 @@ Settled settleJournal(const MasterFolder &folder, const QString &journalName,
                       const QString &widthName, QString *error, VerifiedFiles *known)
 {
     // The journal speaks of this master and this width file, both in the folder where it lies, or of
-    // nothing.
-    if (journal.folderDevice != folder.device() || journal.folderInode != folder.inode() ||
+    // nothing. One of the format before names its folder by numbers a mount makes: its files prove it.
+    if ((!journal.folder.isEmpty() && !isFolder(folder, journal.folder)) ||
         journal.masterName != QFile::encodeName(folder.masterName()) ||
         journal.widthName != QFile::encodeName(widthName))
         return Settled::NotProved;

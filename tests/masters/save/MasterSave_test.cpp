@@ -303,13 +303,12 @@ masters::SaveJournal sampleJournal()
     const QByteArray digest(64, 'a');
     masters::SaveJournal journal;
     journal.suffix = QStringLiteral("Ab12Cd");
-    journal.folderDevice = 2049;
-    journal.folderInode = 131;
+    journal.folder = "/media/stick/マスター";
     journal.masterName = QByteArray("マスター 1.dat").toLower();
     journal.widthName = "m 1.fld";
-    journal.oldMaster = masters::FileIdentity{2049, 140, 800, 1700000000123456789, 1000, digest};
-    journal.newMaster = masters::FileIdentity{2049, 141, 420, 1700000001000000000, 1000, digest};
-    journal.newWidth = masters::FileIdentity{2049, 142, 7, 1700000001000000001, 1000, digest};
+    journal.oldMaster = masters::FileIdentity{800, 1000, digest};
+    journal.newMaster = masters::FileIdentity{420, 1000, digest};
+    journal.newWidth = masters::FileIdentity{7, 1000, digest};
     return journal;
 }
 
@@ -324,7 +323,7 @@ TEST(SaveJournal, OnlyTheWholeTextOfAJournalClosedWithTheKeyParses)
     EXPECT_FALSE(parsed->oldWidth.has_value());
 
     QByteArray changedDigit = text;
-    changedDigit[changedDigit.indexOf("141")] = '7';
+    changedDigit[changedDigit.indexOf(" 420 ") + 1] = '7';
     QByteArray withNul = text;
     withNul.insert(text.size() / 2, '\0');
     QByteArray crlf = text;
@@ -339,6 +338,8 @@ TEST(SaveJournal, OnlyTheWholeTextOfAJournalClosedWithTheKeyParses)
     withPath.widthName = "../elsewhere/m 1.fld";
     masters::SaveJournal up = sampleJournal();
     up.masterName = "..";
+    masters::SaveJournal relativeFolder = sampleJournal();
+    relativeFolder.folder = "stick/m";
     masters::SaveJournal noDigest = sampleJournal();
     noDigest.newMaster.digest.clear();
     const struct {
@@ -349,7 +350,7 @@ TEST(SaveJournal, OnlyTheWholeTextOfAJournalClosedWithTheKeyParses)
         {"another key", text, QByteArray(32, 'K')},
         {"no key", text, QByteArray()},
         {"a public check", publicCheck, Key},
-        {"another version", QByteArray(text).replace("master save 3", "master save 2"), Key},
+        {"another version", QByteArray(text).replace("master save 4", "master save 2"), Key},
         {"the version before", "harbrook master save 1\nmaster Ab12Cd\nwidth -\n", Key},
         {"CR LF lines", crlf, Key},
         {"empty", "", Key},
@@ -360,6 +361,7 @@ TEST(SaveJournal, OnlyTheWholeTextOfAJournalClosedWithTheKeyParses)
         {"a line more", text + "extra\n", Key},
         {"a width file out of the folder", withPath.text(Key), Key},
         {"a master name that leaves the folder", up.text(Key), Key},
+        {"a folder by a relative path", relativeFolder.text(Key), Key},
         {"a file without its digest", noDigest.text(Key), Key},
     };
     for (const auto &b : broken) {

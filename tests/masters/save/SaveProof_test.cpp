@@ -428,10 +428,7 @@ TEST_F(SaveProofTest, AForgedJournalDeletesNothing)
 
         masters::SaveJournal forged;
         forged.suffix = QStringLiteral("Ab12Cd");
-        struct stat shared {};
-        ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &shared), 0);
-        forged.folderDevice = shared.st_dev;
-        forged.folderInode = shared.st_ino;
+        forged.folder = QFile::encodeName(folder);
         forged.masterName = "ITEM.DAT";
         forged.widthName = "ITEM.fld";
         if (c.attack == Attack::LinkToAPrivateFile) {
@@ -440,7 +437,7 @@ TEST_F(SaveProofTest, AForgedJournalDeletesNothing)
             forged.widthName = "private.txt"; // what the save would have named, the link followed
             forged.oldMaster = masters::identityAt(item);
             forged.newMaster = *masters::identityAt(item);
-            forged.newMaster.inode += 1;
+            forged.newMaster.size += 1;
             forged.newWidth = *masters::identityAt(secret);
         } else {
             ASSERT_TRUE(writeFile(itemWidths, "8,10\r\n"));
