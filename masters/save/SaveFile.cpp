@@ -129,7 +129,27 @@ bool SaveFile::finish()
     if (!digest || !identity_)
         return fail(QStringLiteral("cannot read back"), EIO);
     identity_->digest = *digest;
+    // A file named from the start lies where unnamed files cannot be made (FAT, network shares), where
+    // some file systems give the writer's own descriptor other bytes than they keep: what the journal
+    // names is what a reader gets now.
+    if (named_ && !(identity_ = readBack()))
+        return fail(QStringLiteral("cannot read back"), EIO);
     return true;
+}
+
+std::optional<FileIdentity> SaveFile::readBack() const
+{
+    const int reader = folder_.openToRead(name_);
+    if (reader < 0)
+        return std::nullopt;
+    struct stat held {};
+    struct stat read {};
+    std::optional<FileIdentity> identity;
+    if (::fstat(fd_, &held) == 0 && ::fstat(reader, &read) == 0 && held.st_dev == read.st_dev &&
+        held.st_ino == read.st_ino)
+        identity = identityOf(reader);
+    ::close(reader);
+    return identity;
 }
 
 bool SaveFile::link()

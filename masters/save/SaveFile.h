@@ -34,7 +34,7 @@ public:
     // Unbuffered: callers write large blocks.
     bool write(const char *data, qint64 size);
     bool write(const QByteArray &bytes) { return write(bytes.constData(), bytes.size()); }
-    // Syncs it; the identity is then known, with the digest of what was written.
+    // Syncs it; the identity is then known, with the digest of its whole content.
     bool finish();
     // From here the journal that names the file answers for it: it is no longer removed with this.
     void handOver() { handedOver_ = true; }
@@ -60,6 +60,8 @@ private:
     bool fail(const QString &what, int code);
 
     bool isStillOurs() const;
+    // The named file's identity, read through a descriptor of its own.
+    std::optional<FileIdentity> readBack() const;
 
     std::unique_ptr<MasterFolder> own_;
     const MasterFolder &folder_;

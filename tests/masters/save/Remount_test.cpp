@@ -362,6 +362,13 @@ TEST_F(RemountTest, ASaveCutShortOnAnExt4DiskComesBackOnAnotherLoopDevice)
     killAtEveryStepAndMountAgain(Disk::Kind::Ext4);
 }
 
+TEST_F(RemountTest, ASaveCutShortOnAFatStickComesBackWhenItIsMountedAgain)
+{
+    if (!onDisk(Disk::Kind::Fat))
+        GTEST_SKIP() << disk_->why().toStdString();
+    killAtEveryStepAndMountAgain(Disk::Kind::Fat);
+}
+
 // The journal as the format before wrote it, which named the folder and each file by the numbers a
 // mount makes too; here those of another disk.
 QByteArray formerJournal(const masters::SaveJournal &journal, const QByteArray &key)
