@@ -31,6 +31,13 @@ QByteArray keyOf(const struct stat &info)
            QByteArray::number(qint64(info.st_ctim.tv_nsec));
 }
 
+// A file system that keeps its times to the whole second or coarser, or keeps no change time (FAT),
+// cannot tell a file written over within the same second, or at all, from the one recorded.
+bool showsEveryWrite(const struct stat &info)
+{
+    return info.st_ctim.tv_nsec != 0;
+}
+
 QList<QByteArray> readLines(const QString &path)
 {
     QList<QByteArray> lines = readOwnFile(path, Limit).value_or(QByteArray()).split('\n');
@@ -42,7 +49,7 @@ QList<QByteArray> readLines(const QString &path)
 
 std::optional<QByteArray> savedDigest(const struct stat &info)
 {
-    if (!S_ISREG(info.st_mode))
+    if (!S_ISREG(info.st_mode) || !showsEveryWrite(info))
         return std::nullopt;
     const QByteArray key = keyOf(info) + ' ';
     for (const QByteArray &line : readLines(recordPath())) {
@@ -55,7 +62,7 @@ std::optional<QByteArray> savedDigest(const struct stat &info)
 void rememberDigest(const struct stat &info, const QByteArray &digest)
 {
     const QString path = recordPath();
-    if (path.isEmpty() || digest.size() != 64)
+    if (path.isEmpty() || digest.size() != 64 || !showsEveryWrite(info))
         return;
     QList<QByteArray> lines = readLines(path);
     const QByteArray key = keyOf(info) + ' ';

@@ -472,4 +472,30 @@ TEST_F(RemountTest, AMasterWrittenOverAsASaveFinishesIsDigestedByTheNextSave)
     EXPECT_EQ(files(), (QStringList{"master.dat", "master.fld"}));
 }
 
+// FAT keeps no change time, and its FUSE driver moves no time as a file is written: a master written
+// over since the last save, to the same size, is read again by the next save, and a cut short one
+// brings it back.
+TEST_F(RemountTest, AMasterWrittenOverOnAFatStickSinceTheLastSaveComesBackWhole)
+{
+    if (!onDisk(Disk::Kind::Fat))
+        GTEST_SKIP() << disk_->why().toStdString();
+    writeOldPair();
+    ASSERT_TRUE(save());
+    QByteArray changed = newRecords(30);
+    changed.replace("N1 ", "X1 ");
+    ASSERT_NE(changed, newRecords(30));
+    ASSERT_TRUE(writeFile(master, changed));
+    ASSERT_TRUE(killedAt(static_cast<int>(SaveStep::MasterReplaced) + 1));
+    ASSERT_TRUE(disk_->mountAgain());
+
+    testsupport::RecordingUiService ui;
+    masters::MasterEditModel model(ui);
+    EXPECT_TRUE(model.openFile(master, {}));
+    EXPECT_EQ(ui.messageBoxCount(), 0)
+        << (ui.messageBoxes().empty() ? std::string() : ui.messageBoxes()[0].text.toStdString());
+    EXPECT_EQ(readFile(master), changed);
+    EXPECT_EQ(readFile(widthFile), QByteArray("5,3,4\r\n"));
+    EXPECT_EQ(filesOnDisk().join(u' ').toStdString(), "master.dat master.fld");
+}
+
 } // namespace
