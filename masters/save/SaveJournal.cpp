@@ -1,5 +1,6 @@
 #include "SaveJournal.h"
 
+#include "common/SaveNames.h"
 #include "masters/file/WidthFile.h"
 #include "masters/save/Sha256.h"
 #include "platform/AtomicFile.h"
@@ -24,8 +25,6 @@ const QByteArray Magic = "harbrook master save 4";
 // Files by device, inode, size, modification time, owner and digest, the folder by device and inode.
 const QByteArray FormerMagic = "harbrook master save 3";
 const QByteArray FirstMagic = "harbrook master save 1";
-const QString Marker = QStringLiteral(".harbrook-");
-constexpr int SuffixLength = 6;
 constexpr qint64 DigestBlock = 1 << 20;
 
 QByteArray native(const QString &path)
@@ -33,47 +32,9 @@ QByteArray native(const QString &path)
     return QFile::encodeName(path);
 }
 
-bool isSuffix(QStringView text)
-{
-    if (text.size() != SuffixLength)
-        return false;
-    for (const QChar c : text) {
-        if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')))
-            return false;
-    }
-    return true;
-}
-
-// The longest name a folder takes, in bytes, and the most a save adds to a master's name:
-// ".", the marker and "save-" with the suffix.
-constexpr int NameLimit = 255;
-constexpr int LongestAddition = 1 + 10 + 5 + SuffixLength;
-constexpr int DigestLength = 16;
-
-// What the hidden names of the file called name begin with: ".<name>.harbrook-". A name too long
-// for that keeps a head cut at a whole character, and the digest of the whole name tells it from
-// every other: ".<head>.harbrook-<digest>-". No short name's stem ends like that (a digest is no
-// marker), so the two forms never meet.
-QString stemOf(const QString &name)
-{
-    const QByteArray bytes = native(name);
-    if (bytes.size() + LongestAddition <= NameLimit)
-        return QLatin1Char('.') + name + Marker;
-    const QByteArray digest =
-        QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().left(DigestLength);
-    qsizetype head = NameLimit - LongestAddition - DigestLength - 1;
-    while (head > 0 && (static_cast<unsigned char>(bytes[head]) & 0xc0) == 0x80)
-        --head;
-    return QLatin1Char('.') + QFile::decodeName(bytes.left(head)) + Marker + QString::fromLatin1(digest) +
-           QLatin1Char('-');
-}
-
-// The stem and kind beside target.
-QString markedPath(const QString &target, const QString &kind)
-{
-    const QFileInfo info(target);
-    return info.path() + QLatin1Char('/') + stemOf(info.fileName()) + kind;
-}
+using savenames::isSuffix;
+using savenames::markedPath;
+using savenames::stemOf;
 
 bool unchanged(const struct stat &before, const struct stat &after)
 {
@@ -396,16 +357,10 @@ QString journalPath(const QString &masterTarget, const QString &suffix, bool don
 
 std::optional<JournalName> journalName(const QString &fileName, const QString &masterName)
 {
-    const QString stem = stemOf(masterName);
-    if (!fileName.startsWith(stem))
+    const std::optional<savenames::JournalName> name = savenames::journalName(fileName, masterName);
+    if (!name)
         return std::nullopt;
-    const QStringView rest = QStringView(fileName).mid(stem.size());
-    for (const bool done : {false, true}) {
-        const QString kind = done ? QStringLiteral("done-") : QStringLiteral("save-");
-        if (rest.startsWith(kind) && isSuffix(rest.mid(kind.size())))
-            return JournalName{rest.mid(kind.size()).toString(), done};
-    }
-    return std::nullopt;
+    return JournalName{name->suffix, name->done};
 }
 
 QString keptPath(const QString &target, const QString &suffix)
@@ -435,7 +390,7 @@ QString journalFileName(const QString &masterName, const QString &suffix, bool d
 
 QString lockPath(const QString &masterTarget)
 {
-    return markedPath(masterTarget, QStringLiteral("lock"));
+    return savenames::lockPath(masterTarget);
 }
 
 bool isFirstJournal(const QByteArray &text)
