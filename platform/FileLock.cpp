@@ -113,12 +113,17 @@ FileLock::~FileLock()
     release();
 }
 
-FileLock::Result FileLock::tryOnce()
+FileLock::Result FileLock::tryOnce(bool make)
 {
     const QByteArray name = native(path_);
     // Neither a link nor a pipe is opened for what it leads to: a pipe would wait for a writer.
     int fd = ::open(name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     bool made = false;
+    if (fd < 0 && errno == ENOENT && !make) {
+        code_ = ENOENT;
+        error_ = fileErrorReason(ENOENT, path_);
+        return Result::Failed;
+    }
     if (fd < 0 && errno == ENOENT) {
         fd = createLockFile(path_);
         if (fd < 0 && errno == EEXIST)
@@ -181,13 +186,25 @@ FileLock::Result FileLock::tryOnce()
 FileLock::Result FileLock::acquire(const QString &path, std::chrono::milliseconds limit,
                                    const std::function<void()> &whileWaiting)
 {
+    return take(path, limit, whileWaiting, true);
+}
+
+FileLock::Result FileLock::acquireExisting(const QString &path, std::chrono::milliseconds limit,
+                                           const std::function<void()> &whileWaiting)
+{
+    return take(path, limit, whileWaiting, false);
+}
+
+FileLock::Result FileLock::take(const QString &path, std::chrono::milliseconds limit,
+                                const std::function<void()> &whileWaiting, bool make)
+{
     release();
     path_ = path;
     error_.clear();
     code_ = 0;
     const auto deadline = std::chrono::steady_clock::now() + limit;
     for (;;) {
-        const Result result = tryOnce();
+        const Result result = tryOnce(make);
         if (result != Result::Busy)
             return result;
         if (std::chrono::steady_clock::now() >= deadline) {

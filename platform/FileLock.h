@@ -33,6 +33,11 @@ public:
     // between the looks (every 20 ms or so), for a program that must keep its windows painted.
     Result acquire(const QString &path, std::chrono::milliseconds limit,
                    const std::function<void()> &whileWaiting = {});
+    // The same for a program that only reads what the lock guards: it takes a lock file that is
+    // there, and makes none. Failed with errorCode() ENOENT when there is none, or when the holder
+    // removed it with its release meanwhile: then nobody holds the lock.
+    Result acquireExisting(const QString &path, std::chrono::milliseconds limit,
+                           const std::function<void()> &whileWaiting = {});
     bool held() const { return fd_ >= 0; }
     void release();
 
@@ -41,7 +46,9 @@ public:
     int errorCode() const { return code_; }
 
 private:
-    Result tryOnce();
+    Result take(const QString &path, std::chrono::milliseconds limit,
+                const std::function<void()> &whileWaiting, bool make);
+    Result tryOnce(bool make);
 
     QString path_;
     QString error_;

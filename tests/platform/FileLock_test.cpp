@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -124,6 +125,46 @@ TEST(FileLock, ALinkAPipeOrAFolderInItsPlaceIsNamedAndLeftAlone)
         EXPECT_EQ(after.st_mode, before.st_mode);
     }
     EXPECT_EQ(readAll(target), QByteArray("target\n"));
+}
+
+} // namespace
+
+namespace {
+
+// A reader takes turns on a lock file that is there and makes none: with no lock file, or once the
+// holder removed it with its release, nobody holds the lock and the reader goes on without it.
+TEST(FileLock, TakingOnlyAnExistingLockMakesNone)
+{
+    const QString path = casePath(".m.lock");
+    FileLock reader;
+    EXPECT_EQ(reader.acquireExisting(path, 0ms), FileLock::Result::Failed);
+    EXPECT_EQ(reader.errorCode(), ENOENT);
+    EXPECT_FALSE(reader.held());
+    EXPECT_FALSE(QFileInfo::exists(path));
+
+    FileLock writer;
+    ASSERT_EQ(writer.acquire(path, 0ms), FileLock::Result::Held);
+    EXPECT_EQ(reader.acquireExisting(path, 100ms), FileLock::Result::Busy);
+    int looks = 0;
+    EXPECT_EQ(reader.acquireExisting(path, 5s,
+                                     [&] {
+                                         if (++looks == 3)
+                                             writer.release();
+                                     }),
+              FileLock::Result::Failed);
+    EXPECT_EQ(reader.errorCode(), ENOENT);
+    EXPECT_FALSE(QFileInfo::exists(path));
+
+    // A lock file a killed holder left is taken, and goes with the reader's release as with anyone's.
+    ASSERT_EQ(writer.acquire(path, 0ms), FileLock::Result::Held);
+    ASSERT_TRUE(QFile::copy(path, casePath("kept.lock")));
+    writer.release();
+    ASSERT_TRUE(QFile::rename(casePath("kept.lock"), path));
+    ASSERT_EQ(reader.acquireExisting(path, 0ms), FileLock::Result::Held)
+        << reader.errorString().toStdString();
+    EXPECT_EQ(writer.acquire(path, 0ms), FileLock::Result::Busy);
+    reader.release();
+    EXPECT_FALSE(QFileInfo::exists(path));
 }
 
 } // namespace
