@@ -317,27 +317,36 @@ bool sendsWithoutFieldList(const QString &bhtName)
 
 namespace {
 
-// Terminal name and field list, the checks both ways of choosing the file share.
-void planTerminalSide(SendPlan &plan, const QString &bhtName, const QString &pcFile, bool preferGivenFields)
+// Terminal name, field list and the file opened, the checks both ways of choosing the file share.
+void planTerminalSide(SendPlan &plan, const QString &bhtName, const QString &pcFile, bool preferGivenFields,
+                      const PairWait &wait)
 {
     plan.bhtFile = bhtName.isEmpty() ? upperAscii(fileNamePart(pcFile)) : bhtName;
     if (!isValidBhtName(plan.bhtFile)) {
         plan.code = 8;
         return;
     }
-    if (sendsWithoutFieldList(plan.bhtFile)) {
+    const bool binary = sendsWithoutFieldList(plan.bhtFile);
+    if (binary)
         plan.fieldList.clear();
-        return;
-    }
-    if (!preferGivenFields || plan.fieldList.isEmpty())
-        plan.fieldList = readFldFile(pcFile);
-    if (plan.fieldList.isEmpty())
+    const bool fromWidthFile = !binary && (!preferGivenFields || plan.fieldList.isEmpty());
+    SendPair pair = readSendPair(pcFile, fromWidthFile, wait);
+    if (fromWidthFile)
+        plan.fieldList = pair.fieldList;
+    if (!pair.reason.isEmpty()) {
+        plan.code = pair.code;
+        plan.reason = pair.reason;
+    } else if (!binary && plan.fieldList.isEmpty()) {
         plan.code = 7;
+    } else {
+        plan.code = pair.code;
+        plan.file = std::move(pair.file);
+    }
 }
 
 } // namespace
 
-SendPlan planSend(const SendRequest &request)
+SendPlan planSend(const SendRequest &request, const PairWait &wait)
 {
     SendPlan plan;
     plan.txFile = request.pcPath;
@@ -362,20 +371,15 @@ SendPlan planSend(const SendRequest &request)
         plan.code = 6;
         return plan;
     }
-    planTerminalSide(plan, bhtName, plan.txFile, true);
-    if (plan.code != 0)
-        return plan;
-    QFile readable(plan.txFile);
-    if (!readable.open(QIODevice::ReadOnly))
-        plan.code = 12;
+    planTerminalSide(plan, bhtName, plan.txFile, true, wait);
     return plan;
 }
 
-SendPlan planChosenFile(const QString &chosen, const QString &bhtName)
+SendPlan planChosenFile(const QString &chosen, const QString &bhtName, const PairWait &wait)
 {
     SendPlan plan;
     plan.txFile = chosen;
-    planTerminalSide(plan, upperAscii(bhtName), chosen, false);
+    planTerminalSide(plan, upperAscii(bhtName), chosen, false, wait);
     return plan;
 }
 

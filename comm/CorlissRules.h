@@ -3,6 +3,7 @@
 // The communication library's rules that need no window: request checks, result texts, the settings
 // it reads, file names. CorlissL.cpp applies them and shows what they decide.
 
+#include "comm/SendPair.h"
 #include "comm/YmRxHeader.h" // upperAscii
 #include "platform/PosixSerialPort.h"
 #include "platform/UiService.h"
@@ -12,6 +13,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <memory>
 #include <optional>
 
 namespace platform {
@@ -103,18 +105,21 @@ struct SendRequest {
 };
 struct SendPlan {
     int code = 0;            // 0: go ahead; else the result code of the refusal
+    QString reason;          // with code 12: why the file was refused, for the operator
     bool chooseFile = false; // the path names no file: ask the operator, starting in dialogFolder
     QString dialogFolder;
     QString txFile;
     QString bhtFile;
     QString fieldList;
+    std::shared_ptr<const OpenedFile> file; // txFile, opened with the width list (SendPair.h)
 };
-// The checks of a send in their order: folder (5), file (6), terminal name (8), field list (7),
-// readable (12).
-SendPlan planSend(const SendRequest &request);
-// The same for a file the operator chose: terminal name (8) and field list (7, always from the
-// width file for record data); the file itself is not checked.
-SendPlan planChosenFile(const QString &chosen, const QString &bhtName);
+// The checks of a send in their order: folder (5), file (6), terminal name (8), then the file opened
+// with its width list: refused (12 with a reason), field list (7), readable (12).
+SendPlan planSend(const SendRequest &request, const PairWait &wait = {});
+// The same for a file the operator chose: terminal name (8), then the file opened with its width
+// list as above (6 when it is gone); the field list always comes from the width file for record
+// data.
+SendPlan planChosenFile(const QString &chosen, const QString &bhtName, const PairWait &wait = {});
 
 // The folder of the transfer's temporary files: the user's private "Dunmere-<uid>" folder in the
 // temporary folder (a new unique one when that name is taken by a folder that is not), never the

@@ -12,8 +12,8 @@
 TYmThread::TYmThread(platform::SerialPort &port, platform::Clock &clock, TransferProgress &progress,
                      const TransferStart &start)
     : Port(port), Clk(clock), Progress(progress), TxFlag(start.TxFlag), RxFolder(start.RxFolder),
-      BhtFName(start.BhtFName), TxFName(start.TxFName), FieldsDat(start.FieldsDat), RcvMode(start.RcvMode),
-      WriteMode(start.WriteMode), CsvFlg(start.CsvFlg), LastSpFlg(start.LastSpFlg),
+      BhtFName(start.BhtFName), TxFName(start.TxFName), TxOpened(start.TxOpened), FieldsDat(start.FieldsDat),
+      RcvMode(start.RcvMode), WriteMode(start.WriteMode), CsvFlg(start.CsvFlg), LastSpFlg(start.LastSpFlg),
       DblQuotFlg(start.DblQuotFlg), AddZeroFlg(start.AddZeroFlg), LogFlag(start.LogFlag),
       LogFile(start.LogFile), Tmp1File(start.Tmp1File), Tmp2File(start.Tmp2File)
 {

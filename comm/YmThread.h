@@ -10,8 +10,8 @@
 //   YmThreadLink.cpp      ComRead, ComWrite, ComWriteByte, SendCanCan, MakeCrcTable, CalcCrc16
 //                         (frame layout and CRC: YmFrames.h; port exceptions: YmCommError.h)
 //   YmThreadFld.cpp       SetFields, GetFldItem, ChkFldFile (the text rules: YmFld.h)
-//   YmThreadSender.cpp    TxOpen, TxProc, TxRetry, TxTimeOut, SetFldBlock, SetBinBlock, SetCsvBlock
-//                         (CSV line to record: YmCsvRecord.h)
+//   YmThreadSender.cpp    TxOpen, OpenTxFile, TxProc, TxRetry, TxTimeOut, SetFldBlock, SetBinBlock,
+//                         SetCsvBlock (CSV line to record: YmCsvRecord.h)
 //   YmThreadReceiver.cpp  RxProc, RxTimeOut, ChkHeader, ChkDatBlock, StopWith, BatchEnd, storing files
 //                         (with helpers of its own in YmRx*.cpp, through the friend YmRxSupport)
 //
@@ -34,6 +34,7 @@
 #include <thread>
 
 namespace comm {
+class OpenedFile;
 class ReceiveFolder;
 class TextLineReader;
 } // namespace comm
@@ -105,6 +106,9 @@ struct TransferStart {
     QString LogFile;
     QString Tmp1File;
     QString Tmp2File;
+    // send: the PC file as the library opened it with its width list; the engine reads this one and
+    // never opens TxFName again, which a save may have replaced since. Without it, TxFName is opened.
+    std::shared_ptr<const comm::OpenedFile> TxOpened;
 };
 
 // Handed back once the transfer has ended.
@@ -194,6 +198,7 @@ private:
 
     // --- sender (YmThreadSender.cpp)
     int TxOpen();
+    bool OpenTxFile(QFile &file, const comm::OpenedFile *opened);
     void TxProc();
     void TxRetry();
     void TxTimeOut();
@@ -224,6 +229,7 @@ private:
     QString RxFolder;
     QString BhtFName;
     QString TxFName;
+    std::shared_ptr<const comm::OpenedFile> TxOpened; // until TxOpen takes it
     QByteArray FieldsDat;
     int RcvMode;
     int WriteMode;

@@ -1,5 +1,6 @@
 #include "YmThread.h"
 
+#include "comm/SendPair.h"
 #include "comm/YmCsvRecord.h"
 #include "comm/YmFld.h"
 #include "comm/YmFrames.h"
@@ -8,7 +9,9 @@
 
 #include <QFileInfo>
 #include <cstring>
+#include <fcntl.h>
 #include <limits>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -49,9 +52,30 @@ QString TYmThread::TxLabel(const QString &what) const
     return IsBnf() ? QStringLiteral("業務設定 ") + what : BhtFName + u' ' + what;
 }
 
+// Opens file on the PC file: opened, where the library handed it over, else TxFName.
+bool TYmThread::OpenTxFile(QFile &file, const comm::OpenedFile *opened)
+{
+    if (opened == nullptr) {
+        file.setFileName(TxFName);
+        return file.open(QIODevice::ReadOnly);
+    }
+    // A descriptor of the engine's own, closed with the file, so that the library's may go.
+    const int fd = ::fcntl(opened->fd(), F_DUPFD_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    // Read from the start, whatever the library's reading left.
+    return file.isSequential() || file.seek(0);
+}
+
 int TYmThread::TxOpen()
 {
-    if (!QFileInfo::exists(TxFName))
+    // Held no longer than the open: once the engine has its own descriptor, the library's goes.
+    const std::shared_ptr<const comm::OpenedFile> opened = std::move(TxOpened);
+    if (!opened && !QFileInfo::exists(TxFName))
         return 6;
     Ext = upperExt(BhtFName);
     const comm::TxFileClass cls = comm::txFileClass(Ext);
@@ -66,8 +90,7 @@ int TYmThread::TxOpen()
     }
 
     if (FileType == TFileType::CSV) {
-        Fdat.setFileName(TxFName);
-        if (!Fdat.open(QIODevice::ReadOnly))
+        if (!OpenTxFile(Fdat, opened.get()))
             return 12;
         FdatOpen = true;
         comm::TextLineReader counter(Fdat);
@@ -81,8 +104,7 @@ int TYmThread::TxOpen()
         fSize = (static_cast<qint64>(iRecSize) + 2) * lines;
         CsvLines = std::make_unique<comm::TextLineReader>(Fdat);
     } else {
-        Ftmp2.setFileName(TxFName);
-        if (!Ftmp2.open(QIODevice::ReadOnly))
+        if (!OpenTxFile(Ftmp2, opened.get()))
             return 12;
         Ftmp2Open = true;
         fSize = Ftmp2.size();

@@ -82,6 +82,7 @@ TransferStart TComForm::sendStart()
     TransferStart start;
     start.TxFlag = true;
     start.TxFName = TxFile;
+    start.TxOpened = TxOpened;
     start.BhtFName = BhtFile;
     start.FieldsDat = platform::cp932::encode(comm::FieldList);
     start.LogFlag = comm::Mode.LogEnable;

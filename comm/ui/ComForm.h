@@ -35,6 +35,7 @@ public:
     QString LogFile;
     QString RxFolder0;
     QString TxFile;
+    std::shared_ptr<const comm::OpenedFile> TxOpened; // TxFile, as the library opened it
     QString BhtFile;
     int RMode = 0;
     int WMode = 0;

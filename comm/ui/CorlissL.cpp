@@ -2,6 +2,7 @@
 
 #include "comm/CorlissRules.h"
 #include "comm/YmLogFile.h"
+#include "comm/YmLogLine.h"
 #include "comm/ui/ComForm.h"
 #include "comm/ui/ComMain.h"
 #include "comm/ui/SetComMode.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/ScreenFit.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -32,6 +34,17 @@ namespace {
 
 // Handles are never reused, so a handle kept from an earlier open is told apart from the open one.
 int NextHandle = 1;
+
+// Why the last operation was refused with RefusedCode, shown under that code's text; empty when it
+// gave no reason.
+QString RefusalReason;
+int RefusedCode = 0;
+
+// While a send waits for a master's lock, the caller's windows go on painting.
+void paintWhileWaiting()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
 
 void showLibraryError(const QString &text)
 {
@@ -93,27 +106,55 @@ bool logFileUsable(const QString &path)
     return comm::openLogFile(file, path) == 0;
 }
 
+// A send refused before its transfer began, with its reason: on the log as the engine writes a file
+// that failed, and kept for YmErrorMsg. A log that cannot be written changes nothing of the refusal.
+void logRefusal(const SendPlan &plan)
+{
+    RefusalReason = plan.reason;
+    RefusedCode = plan.code;
+    if (!Mode.LogEnable)
+        return;
+    QFile log;
+    if (comm::openLogFile(log, YmLogFileName()) != 0)
+        return;
+    LogEntry entry;
+    entry.time = QDateTime::currentDateTime();
+    entry.bhtName = plan.bhtFile;
+    entry.recordData = !sendsWithoutFieldList(plan.bhtFile);
+    entry.sending = true;
+    entry.code = plan.code;
+    entry.reason = plan.reason;
+    const QByteArray line = logLine(entry);
+    if (log.write(line) != line.size() || !log.flush())
+        qWarning("cannot write the transfer log %s", qPrintable(log.fileName()));
+}
+
 int sendFile(int handle, const QByteArray &pcFile, const QByteArray &bhtName, const QByteArray &fieldList,
              bool jobSettings)
 {
+    RefusalReason.clear();
     if (const int refused = transferGuard(YmReady, handle, YmHandle, Busy))
         return refused;
+    const PairWait wait{PairWait().limit, paintWhileWaiting};
     SendRequest request;
     request.pcPath = cp932::decode(pcFile);
     request.bhtName = cp932::decode(bhtName);
     request.fieldList = cp932::decode(fieldList);
     request.defTxFolder = Mode.DefTxFolder;
-    SendPlan plan = planSend(request);
+    SendPlan plan = planSend(request, wait);
     if (plan.chooseFile) {
         const QString chosen = platform::ui().openFileName(QString(), plan.dialogFolder, QString());
         if (chosen.isEmpty())
             return 1;
-        plan = planChosenFile(chosen, request.bhtName);
+        plan = planChosenFile(chosen, request.bhtName, wait);
     }
     FieldList = plan.fieldList;
+    if (!plan.reason.isEmpty())
+        logRefusal(plan);
     if (plan.code != 0)
         return plan.code;
     ComForm->TxFile = plan.txFile;
+    ComForm->TxOpened = plan.file;
     ComForm->BhtFile = plan.bhtFile;
     ComForm->setVisible(jobSettings || Mode.DspMode);
     if (jobSettings)
@@ -121,6 +162,7 @@ int sendFile(int handle, const QByteArray &pcFile, const QByteArray &bhtName, co
     else
         ComForm->Send0();
     waitWhileBusy();
+    ComForm->TxOpened.reset();
     return LastResult;
 }
 
@@ -273,6 +315,7 @@ int YmRecvFile(int handle, const QByteArray &folder, int continuous, int append,
 {
     receivedName.clear();
     fieldList.clear();
+    RefusalReason.clear();
     if (const int refused = transferGuard(YmReady, handle, YmHandle, Busy))
         return refused;
     QString target = cp932::decode(folder);
@@ -295,9 +338,11 @@ int YmRecvFile(int handle, const QByteArray &folder, int continuous, int append,
 
 void YmErrorMsg(int kind, int code)
 {
-    const std::optional<QString> text = resultText(code);
+    std::optional<QString> text = resultText(code);
     if (!text)
         return;
+    if (code == RefusedCode && !RefusalReason.isEmpty())
+        *text += QStringLiteral("\r\n") + RefusalReason;
     platform::ui().messageBox(*text, operationCaption(kind), resultStyle(code));
 }
 

@@ -35,6 +35,8 @@ int YmSendBnf(int handle, const QByteArray &pcFile, const QByteArray &bhtName, c
 int YmRecvFile(int handle, const QByteArray &folder, int continuous, int append, QByteArray &receivedName,
                QByteArray &fieldList);
 // Shows the result code's message under the caption of the operation kind (0 to 6); 1 and 2 show nothing.
+// After a send the library refused for a reason of its file (a master in use, or whose save stopped
+// partway), the reason follows on the line under the message.
 void YmErrorMsg(int kind, int code);
 // 0 closed, 1 handle -1, 2 the transfer would not end (the port stays open), 3 bad handle or not ready.
 int YmComClose(int handle);

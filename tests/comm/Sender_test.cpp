@@ -3,6 +3,7 @@
 #include "FakeSerialPort.h"
 #include "SenderTerminal.h"
 #include "YmThreadTestPeer.h"
+#include "comm/SendPair.h"
 #include "comm/YmFld.h"
 #include "comm/YmFrames.h"
 #include "comm/YmThread.h"
@@ -565,6 +566,41 @@ TEST_F(SenderTest, LogLinesAreAppended)
         EXPECT_EQ(run(sendStart(writeFile("l.pd4", "l"), "L.PD4")).ErrorNo, 0);
     }
     EXPECT_EQ(logCodes(), (QStringList{"正常終了", "正常終了"}));
+}
+
+// The file the library opened with its width list is the one sent, records or CSV lines, even when a
+// save put another file at its name since, or the name is gone.
+TEST_F(SenderTest, TheFileTheLibraryOpenedIsSentWhateverItsNameHoldsSince)
+{
+    const struct {
+        const char *name;
+        QByteArray opened;
+        QByteArray replacement;
+        QByteArray sent;
+    } cases[] = {
+        {"D.DAT", "AAA\r\nBBB\r\n", "1234\r\n", "AAA\r\nBBB\r\n"},
+        {"C.CSV", "A,B\r\n", "1,2\r\n3,4\r\n", "A  B \r\n"},
+    };
+    for (const auto &c : cases) {
+        for (const bool removed : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (removed ? ", name removed" : ", name replaced"));
+            const QString path = writeFile(QString::fromLatin1(c.name).toLower(), c.opened);
+            const comm::SendPair pair = comm::readSendPair(path, false, {});
+            ASSERT_EQ(pair.code, 0);
+            ASSERT_TRUE(pair.file);
+            ASSERT_TRUE(QFile::remove(path));
+            if (!removed)
+                writeFile(QString::fromLatin1(c.name).toLower(), c.replacement);
+            TransferStart start = sendStart(path, QString::fromLatin1(c.name), "3,2");
+            start.TxOpened = pair.file;
+            SenderTerminal t(port);
+            t.invite();
+            EXPECT_EQ(run(start).ErrorNo, 0);
+            ASSERT_EQ(t.files().size(), 2u);
+            EXPECT_EQ(t.files()[1].data.left(t.files()[1].size), c.sent);
+            port.reset();
+        }
+    }
 }
 
 } // namespace

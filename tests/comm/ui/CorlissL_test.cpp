@@ -172,7 +172,8 @@ TEST_F(SendRules, AFolderOrNothingAsksForTheFile)
     EXPECT_TRUE(plan.chooseFile);
     EXPECT_EQ(plan.dialogFolder, txFolder);
 
-    // A chosen file takes its list from the width file even when one was given, and is not checked.
+    // A chosen file takes its list from the width file even when one was given, and is opened with it:
+    // one gone meanwhile is refused as the engine would refuse it.
     ASSERT_TRUE(writeFile(rxFolder + "pick.txt", "a\r\n"));
     ASSERT_TRUE(writeFile(rxFolder + "pick.fld", "9\r\n"));
     plan = comm::planChosenFile(rxFolder + "pick.txt", "");
@@ -180,7 +181,7 @@ TEST_F(SendRules, AFolderOrNothingAsksForTheFile)
     EXPECT_EQ(plan.bhtFile, QString("PICK.TXT"));
     EXPECT_EQ(plan.fieldList, QString("9"));
     EXPECT_EQ(comm::planChosenFile(rxFolder + "nolist.txt", "").code, 7);
-    EXPECT_EQ(comm::planChosenFile(rxFolder + "gone.pd4", "").code, 0);
+    EXPECT_EQ(comm::planChosenFile(rxFolder + "gone.pd4", "").code, 6);
     EXPECT_EQ(comm::planChosenFile(rxFolder + "pick.txt", "ABCDEFGHIJ.TXT").code, 8);
 }
 
