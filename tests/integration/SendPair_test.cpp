@@ -6,12 +6,15 @@
 
 #include "../masters/save/SaveFixture.h"
 
+#include "comm/SendPair.h"
 #include "masters/save/MasterSave.h"
 #include "platform/Cp932.h"
+#include "platform/FileErrorReason.h"
 
 #include <QDir>
 #include <QFile>
 #include <QThread>
+#include <cerrno>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -175,6 +178,46 @@ TEST_F(SendPair, ASendDuringASaveWaitsForItAndSendsTheNewPair)
     EXPECT_TRUE(savetest::entriesWith(masterstest::casePath("m"), QStringLiteral(".harbrook-")).isEmpty());
     for (const int fd : {reached[0], reached[1], goOn[0], goOn[1]})
         ::close(fd);
+}
+
+// Saves one after the other in another process while the pair is read again and again: whatever
+// moment a save begins at, even between the look for its lock and the reads, each read is a whole
+// pair, or refused as changing all the time.
+TEST_F(SendPair, ReadsAmongSavesThatKeepBeginningAreWholePairs)
+{
+    writeOldPair();
+    const pid_t saver = ::fork();
+    if (saver == 0) {
+        for (int i = 0; i < 80; ++i) {
+            const bool ok = i % 2 == 0 ? saveRecords(savetest::newRecords(30), savetest::NewWidths)
+                                       : saveRecords(numberedRecords(40), savetest::OldWidths);
+            if (!ok)
+                ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    ASSERT_GT(saver, 0);
+    int reads = 0;
+    int mixed = 0;
+    int status = 0;
+    // Reads as fast as they go for as long as the saves last: the more reads, the more moments.
+    while (::waitpid(saver, &status, WNOHANG) == 0) {
+        const comm::SendPair pair = comm::readSendPair(master, true, {});
+        if (pair.code != 0) {
+            EXPECT_EQ(pair.reason, platform::fileErrorReason(EAGAIN, master));
+            continue;
+        }
+        ++reads;
+        QByteArray records(4096, '\0');
+        const ssize_t got = ::pread(pair.file->fd(), records.data(), records.size(), 0);
+        records.truncate(got < 0 ? 0 : got);
+        const Received read{records, pair.fieldList.toLatin1().replace(',', ' ')};
+        if (!whole(read))
+            ++mixed;
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed";
+    EXPECT_GT(reads, 0);
+    EXPECT_EQ(mixed, 0) << "of " << reads << " reads";
 }
 
 } // namespace
