@@ -301,7 +301,8 @@ PairSave::Result PairSave::attempt(const std::vector<int> &widths, QString &why)
     journal_.newMaster = *master.identity();
     journal_.newWidth = *width.identity();
     journalName_ = journalFileName(masterName_, suffix, false);
-    SaveFile journalWriter(folder_, journalName_, masterShown);
+    // Where it cannot be unnamed, it is written under the part name: at its own name it is whole.
+    SaveFile journalWriter(folder_, journalName_, masterShown, partName(masterName_, suffix));
     const QByteArray journalText = journal_.text(key_);
     // Nobody else may write it: a recovery obeys no journal another user could have changed.
     struct stat privateFile {};

@@ -37,8 +37,9 @@ bool mayOverrideOwners()
 
 } // namespace
 
-SaveFile::SaveFile(const MasterFolder &folder, const QString &name, const QString &shownAs)
-    : folder_(folder), name_(name), shownAs_(shownAs.isEmpty() ? folder.pathOf(name) : shownAs)
+SaveFile::SaveFile(const MasterFolder &folder, const QString &name, const QString &shownAs,
+                   const QString &part)
+    : folder_(folder), name_(name), shownAs_(shownAs.isEmpty() ? folder.pathOf(name) : shownAs), part_(part)
 {
 }
 
@@ -59,7 +60,7 @@ SaveFile::~SaveFile()
 
 bool SaveFile::fail(const QString &what, int code)
 {
-    platform::loggedFileErrorReason(what, folder_.pathOf(name_), code);
+    platform::loggedFileErrorReason(what, folder_.pathOf(at_.isEmpty() ? name_ : at_), code);
     error_ = platform::fileErrorReason(code, shownAs_);
     code_ = code;
     discard();
@@ -77,8 +78,9 @@ bool SaveFile::create(const struct stat *like)
     fd_ = ::openat(folder_.fd(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
 #endif
     if (fd_ < 0) {
-        // No unnamed files here (a network file system, say): the name is taken now.
-        fd_ = ::openat(folder_.fd(), native(name_).constData(),
+        // No unnamed files here (a network file system, say): a name is taken now.
+        at_ = part_.isEmpty() ? name_ : part_;
+        fd_ = ::openat(folder_.fd(), native(at_).constData(),
                        O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd_ < 0)
             return fail(QStringLiteral("cannot create"), errno);
@@ -139,7 +141,7 @@ bool SaveFile::finish()
 
 std::optional<FileIdentity> SaveFile::readBack() const
 {
-    const int reader = folder_.openToRead(name_);
+    const int reader = folder_.openToRead(at_);
     if (reader < 0)
         return std::nullopt;
     struct stat held {};
@@ -157,9 +159,10 @@ bool SaveFile::link()
     code_ = 0;
     if (fd_ < 0 || !identity_)
         return fail(QStringLiteral("cannot name"), EBADF);
-    if (named_)
+    if (named_ && at_ == name_)
         return true;
-    if (const int code = folder_.linkFile(fd_, name_); code != 0) {
+    if (const int code = named_ ? folder_.rename(at_, name_, true) : folder_.linkFile(fd_, name_);
+        code != 0) {
         // Someone else's name: the save chooses others, this file stays the save's.
         platform::loggedFileErrorReason(QStringLiteral("cannot name"), folder_.pathOf(name_), code);
         error_ = platform::fileErrorReason(code, shownAs_);
@@ -167,6 +170,7 @@ bool SaveFile::link()
         return false;
     }
     named_ = true;
+    at_ = name_;
     return true;
 }
 
@@ -179,7 +183,7 @@ bool SaveFile::isStillOurs() const
 {
     struct stat held {};
     struct stat there {};
-    return fd_ >= 0 && ::fstat(fd_, &held) == 0 && folder_.statAt(name_, there) &&
+    return fd_ >= 0 && ::fstat(fd_, &held) == 0 && folder_.statAt(at_, there) &&
            held.st_dev == there.st_dev && held.st_ino == there.st_ino;
 }
 
@@ -200,13 +204,14 @@ void SaveFile::discard()
     if (fd_ >= 0) {
         // A name of ours goes only while it is still the file made here.
         if (named_ && isStillOurs())
-            folder_.unlink(name_);
+            folder_.unlink(at_);
         ::close(fd_);
         fd_ = -1;
-    } else if (named_ && identity_ && folder_.isFile(name_, *identity_)) {
-        folder_.unlink(name_);
+    } else if (named_ && identity_ && folder_.isFile(at_, *identity_)) {
+        folder_.unlink(at_);
     }
     named_ = false;
+    at_.clear();
     identity_.reset();
 }
 

@@ -15,14 +15,17 @@ class TrailingDigest;
 
 // One new file of a save, written in the master's folder where its name will be. Where the file
 // system allows it the file has no name until the save takes its names (a crash before then leaves
-// nothing behind); elsewhere it is created under its name at once. Either way the name is taken
-// exclusively: a file that is there already, whoever's it is, stays as it was.
+// nothing behind); elsewhere it is created under its name at once, or under a part name first when
+// its name must only ever hold it whole. Either way the name is taken exclusively: a file that is
+// there already, whoever's it is, stays as it was.
 class SaveFile {
 public:
     // name: bare, in folder, which must outlive this. shownAs: the file the operator knows this one
     // as (the master it will replace), named in the error instead of the hidden name; the log keeps
-    // both.
-    SaveFile(const MasterFolder &folder, const QString &name, const QString &shownAs = QString());
+    // both. part: where the file is not unnamed, it is written under that name and renamed to its
+    // own by link().
+    SaveFile(const MasterFolder &folder, const QString &name, const QString &shownAs = QString(),
+             const QString &part = QString());
     // A file at path, in its folder as named.
     explicit SaveFile(const QString &path);
     ~SaveFile(); // discards the file unless it was handed over
@@ -38,8 +41,9 @@ public:
     bool finish();
     // From here the journal that names the file answers for it: it is no longer removed with this.
     void handOver() { handedOver_ = true; }
-    // Gives the finished file its name; EEXIST in errorCode() when the name is someone else's. The
-    // file stays open, and stays the save's: a failure does not discard it.
+    // Gives the finished file its name (a file written under its part name is renamed to it); EEXIST
+    // in errorCode() when the name is someone else's. The file stays open, and stays the save's: a
+    // failure does not discard it.
     bool link();
     // Another name of the same file, as link() takes it; 0 or the system's error.
     int linkAs(const QString &name) const;
@@ -67,6 +71,8 @@ private:
     const MasterFolder &folder_;
     QString name_;
     QString shownAs_;
+    QString part_;
+    QString at_; // the name it has while it is named
     int fd_ = -1;
     bool named_ = false;
     int code_ = 0;

@@ -388,6 +388,11 @@ QString journalFileName(const QString &masterName, const QString &suffix, bool d
     return stemOf(masterName) + (done ? QStringLiteral("done-") : QStringLiteral("save-")) + suffix;
 }
 
+QString partName(const QString &masterName, const QString &suffix)
+{
+    return stemOf(masterName) + QStringLiteral("part-") + suffix;
+}
+
 QString lockPath(const QString &masterTarget)
 {
     return savenames::lockPath(masterTarget);

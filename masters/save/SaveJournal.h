@@ -14,7 +14,8 @@ struct stat;
 // width file) ".ITEM.harbrook-new-Ab12Cd" is the new file, ".ITEM.harbrook-old-Ab12Cd" the second
 // name of the old one, ".ITEM.harbrook-save-Ab12Cd" the journal while the old pair holds and
 // ".ITEM.harbrook-done-Ab12Cd" once the new pair does (a save takes that name at the start as a
-// second name of its journal, and the new pair holds once the first name is gone);
+// second name of its journal, and the new pair holds once the first name is gone),
+// ".ITEM.harbrook-part-Ab12Cd" a file the save is still writing where it cannot be unnamed;
 // ".ITEM.harbrook-lock" is the lock file every program that saves or opens the master takes turns
 // on. Where that would pass the longest name a folder takes, the master's name in them is cut short
 // at a whole character and followed by a digest of the whole name, so that each still belongs to
@@ -110,6 +111,10 @@ QString madePath(const QString &target, const QString &suffix);
 QString keptName(const QString &name, const QString &suffix);
 QString madeName(const QString &name, const QString &suffix);
 QString journalFileName(const QString &masterName, const QString &suffix, bool done);
+// The name the save with suffix writes a file under until it is whole, one file at a time: its
+// journal where a file cannot be made unnamed, and a copy of an old file where no hard link can be
+// made. Only the name it then takes answers for it.
+QString partName(const QString &masterName, const QString &suffix);
 // The master's lock file.
 QString lockPath(const QString &masterTarget);
 

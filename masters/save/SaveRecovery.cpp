@@ -5,6 +5,7 @@
 #include "masters/save/MasterFolder.h"
 #include "masters/save/MasterLock.h"
 #include "masters/save/SaveJournalKey.h"
+#include "masters/save/SaveLeftovers.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileErrorReason.h"
 
@@ -445,6 +446,9 @@ Recovery recoverInterruptedSaves(const MasterFolder &folder, const MasterLock &l
                 noteKeptFiles(recovery, folder, widthName, name->suffix);
         }
     }
+    // Settled first: a file of a save goes only once no journal is left of it.
+    if (lock.status() == MasterLock::Status::Held)
+        removeSaveLeftovers(folder, widthName);
     // What saves before these journals left proves nothing either.
     const QString first = QFileInfo(firstJournalPath(masterTarget)).fileName();
     if (const std::optional<JournalFile> file = readJournal(folder, first);

@@ -51,7 +51,7 @@ struct Recovery {
 // another folder or does not match the files stays, and so does everything it names; the pair on
 // disk is then used only when it fits together. No file is ever removed for its name alone; a file a
 // journal of ours names is put back or removed, whoever owns it, only when it is exactly the file the
-// journal describes.
+// journal describes. Then what saves cut short before their journal left goes (see SaveLeftovers.h).
 Recovery recoverInterruptedSaves(const MasterFolder &folder, const MasterLock &lock);
 // The same for the master the lock is for, its folder opened now.
 Recovery recoverInterruptedSaves(const MasterLock &lock);

@@ -1,6 +1,7 @@
-// A master on a file system that makes no hard links nor unnamed files (FAT, some network shares), and
-// one whose renames cannot refuse a name that is taken: the save works there as anywhere, and takes
-// no name someone else has.
+// A master on a file system that makes no hard links nor unnamed files (FAT, some network shares), on
+// one that makes no unnamed files only, and on one whose renames cannot refuse a name that is taken:
+// the save works there as anywhere, it takes no name someone else has, and a save cut short leaves
+// nothing behind once the next open ran.
 #include "SaveFixture.h"
 
 #include "masters/MasterEditModel.h"
@@ -10,12 +11,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QString>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdarg>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using masters::SaveStep;
@@ -26,7 +31,12 @@ namespace {
 
 // Such file systems, put in front of the C library's calls while a test asks for them.
 bool noHardLinks = false;
+bool noUnnamedFiles = false;
 bool noRenameFlags = false;
+// A save killed right before its write number killAtWrite (counted from 1) into one of its hidden
+// files, the lock file left out.
+int killAtWrite = 0;
+int writes = 0;
 
 template <typename Call> Call next(const char *name)
 {
@@ -54,12 +64,34 @@ extern "C" int openat(int folder, const char *path, int flags, ...)
         mode = va_arg(args, mode_t);
         va_end(args);
     }
-    if (noHardLinks && (flags & O_TMPFILE) == O_TMPFILE) {
+    if ((noHardLinks || noUnnamedFiles) && (flags & O_TMPFILE) == O_TMPFILE) {
         errno = EOPNOTSUPP;
         return -1;
     }
     static const auto call = next<int (*)(int, const char *, int, ...)>("openat");
     return call(folder, path, flags, mode);
+}
+
+namespace {
+
+bool isSavesFile(int fd)
+{
+    char path[PATH_MAX];
+    const ssize_t size = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path - 1);
+    if (size < 0)
+        return false;
+    const QString file = QString::fromLocal8Bit(path, size);
+    return file.startsWith(casePath("m/.master.")) && !file.endsWith(QStringLiteral(".harbrook-lock"));
+}
+
+} // namespace
+
+extern "C" ssize_t write(int fd, const void *data, size_t size)
+{
+    if (killAtWrite > 0 && isSavesFile(fd) && ++writes == killAtWrite)
+        ::raise(SIGKILL);
+    static const auto call = next<ssize_t (*)(int, const void *, size_t)>("write");
+    return call(fd, data, size);
 }
 
 extern "C" int renameat2(int fromFolder, const char *from, int toFolder, const char *to, unsigned int flags)
@@ -79,8 +111,22 @@ protected:
     void TearDown() override
     {
         noHardLinks = false;
+        noUnnamedFiles = false;
         noRenameFlags = false;
         SaveFixture::TearDown();
+    }
+
+    // The records the next open shows, which says nothing; -1 where it does not open.
+    qint64 openWithoutABox()
+    {
+        testsupport::RecordingUiService ui;
+        masters::MasterEditModel model(ui);
+        const bool opened = model.openFile(master, {});
+        const std::string said =
+            ui.messageBoxes().empty() ? std::string() : ui.messageBoxes()[0].text.toStdString();
+        EXPECT_TRUE(opened) << said;
+        EXPECT_EQ(ui.messageBoxCount(), 0) << said;
+        return opened ? model.recordCount() : -1;
     }
 };
 
@@ -107,9 +153,8 @@ TEST_F(NoHardLinksTest, ASaveReplacesThePairAndLeavesNothing)
     }
 }
 
-// A kill at any step leaves the old or the new pair once the next open ran, as anywhere. The new
-// files have their names from the start there: killed before its journal, a save leaves them, and
-// nothing proves them its own.
+// A kill at any step leaves the old or the new pair once the next open ran, as anywhere, and nothing
+// else: the new files have their names from the start there.
 TEST_F(NoHardLinksTest, AKillAtAnyStepLeavesTheOldOrTheNewPairOnceTheNextOpenRan)
 {
     noHardLinks = true;
@@ -121,22 +166,50 @@ TEST_F(NoHardLinksTest, AKillAtAnyStepLeavesTheOldOrTheNewPairOnceTheNextOpenRan
         if (!killedAt(step))
             break;
         ++killed;
-        testsupport::RecordingUiService ui;
-        masters::MasterEditModel model(ui);
-        ASSERT_TRUE(model.openFile(master, {}))
-            << (ui.messageBoxes().empty() ? std::string() : ui.messageBoxes()[0].text.toStdString());
-        EXPECT_EQ(ui.messageBoxCount(), 0);
-        if (step <= static_cast<int>(SaveStep::FoldersSynced) + 1)
+        const bool oldPairHolds = step <= static_cast<int>(SaveStep::FoldersSynced) + 1;
+        EXPECT_EQ(openWithoutABox(), oldPairHolds ? 40 : 30);
+        if (oldPairHolds)
             expectOldPair();
         else
             expectNewPair();
-        QStringList left = files();
-        if (step <= static_cast<int>(SaveStep::WidthSynced) + 1)
-            left.removeIf(
-                [](const QString &name) { return name.contains(QStringLiteral(".harbrook-new-")); });
-        EXPECT_EQ(left.join(u' ').toStdString(), Pair.join(u' ').toStdString());
+        EXPECT_EQ(files().join(u' ').toStdString(), Pair.join(u' ').toStdString());
     }
     EXPECT_EQ(killed, static_cast<int>(SaveStep::KeptRemoved) + 1);
+}
+
+// Killed right before any of its writes where no file can be made unnamed, a save has not yet
+// replaced anything: the next open finds the old pair, says nothing, and leaves nothing else.
+TEST_F(NoHardLinksTest, ASaveKilledBeforeAnyOfItsWritesLeavesNothingOnceTheNextOpenRan)
+{
+    for (const bool hardLinks : {true, false}) {
+        SCOPED_TRACE(hardLinks ? "no unnamed files" : "no unnamed files nor hard links");
+        int killed = 0;
+        for (int write = 1;; ++write) {
+            SCOPED_TRACE("killed before write " + std::to_string(write));
+            ASSERT_TRUE(QDir(casePath("m")).removeRecursively());
+            writeOldPair();
+            noHardLinks = !hardLinks;
+            noUnnamedFiles = true;
+            const pid_t child = ::fork();
+            if (child == 0) {
+                killAtWrite = write;
+                ::_exit(save() ? 0 : 1);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            if (!WIFSIGNALED(status)) {
+                ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+                break;
+            }
+            ++killed;
+            expectOldPair();
+            EXPECT_EQ(openWithoutABox(), 40);
+            expectOldPair();
+            EXPECT_EQ(files().join(u' ').toStdString(), Pair.join(u' ').toStdString());
+        }
+        // The new master, the width file and the journal.
+        EXPECT_EQ(killed, 3);
+    }
 }
 
 // Where renames cannot refuse a taken name, another user's file at the name the old master is to

@@ -340,13 +340,7 @@ protected:
             oldPairHolds ? expectOldPair() : expectNewPair();
             EXPECT_EQ(model.MstFld, oldPairHolds ? OldWidths : NewWidths);
             EXPECT_EQ(model.recordCount(), oldPairHolds ? 40 : 30);
-            QStringList left = filesOnDisk();
-            // Without unnamed files the new ones have their names from the start: killed before its
-            // journal, a save leaves them, and nothing proves them its own.
-            if (kind == Disk::Kind::Fat && step <= static_cast<int>(SaveStep::WidthSynced) + 1)
-                left.removeIf(
-                    [](const QString &name) { return name.contains(QStringLiteral(".harbrook-new-")); });
-            EXPECT_EQ(left.join(u' ').toStdString(), pair.join(u' ').toStdString());
+            EXPECT_EQ(filesOnDisk().join(u' ').toStdString(), pair.join(u' ').toStdString());
         }
         EXPECT_EQ(killed, static_cast<int>(SaveStep::KeptRemoved) + 1);
     }

@@ -268,6 +268,10 @@ TEST_F(SaveProofTest, FilesNamedLikeASavesOwnSurviveTenOpensAndSaves)
     QMap<QString, QByteArray> expected = snapshot(casePath("m"));
     expected.remove(QStringLiteral("ITEM"));
     expected.remove(QStringLiteral("ITEM.fld"));
+    // Only a save makes a file of the operator's at the master's new name: one that no journal names
+    // was left by a save cut short before its journal, and goes. A kept name may hold the only copy
+    // of an old master, and stays.
+    expected.remove(QStringLiteral(".ITEM.harbrook-new-Ab12Cd"));
 
     for (int round = 1; round <= 10; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
