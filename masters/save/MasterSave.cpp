@@ -55,16 +55,6 @@ bool noHardLinks(int code)
     return code == EPERM || code == EOPNOTSUPP || code == EMLINK || code == EXDEV || code == ENOSYS;
 }
 
-// Gives the old file a second name, so that it can be put back with one rename (which needs no room
-// on a full disk). Without hard links the file moves to that name (moved tells): the journal puts it
-// back. 0, or the system's error.
-int keep(const MasterFolder &folder, const QString &target, const QString &kept, bool &moved)
-{
-    const int linkError = folder.link(target, kept);
-    moved = noHardLinks(linkError);
-    return moved ? folder.rename(target, kept, true) : linkError;
-}
-
 // What stands at name of folder, for a message saying it took a name the save was to use.
 QString whatIsAt(const MasterFolder &folder, const QString &name)
 {
@@ -78,6 +68,36 @@ QString whatIsAt(const MasterFolder &folder, const QString &name)
     return QStringLiteral("利用者「%1」の%2")
         .arg(platform::userName(info.st_uid),
              S_ISLNK(info.st_mode) ? QStringLiteral("リンク") : QStringLiteral("ファイル"));
+}
+
+// The whole content of the plain file at name into file, read through a descriptor that follows no
+// link.
+bool copyFile(const MasterFolder &folder, const QString &name, SaveFile &file, QString &why)
+{
+    const int fd = folder.openToRead(name);
+    if (fd < 0) {
+        why = platform::loggedFileErrorReason(QStringLiteral("cannot open"), folder.pathOf(name), errno);
+        return false;
+    }
+    QByteArray block(RecordStoreBlock, '\0');
+    bool copied = true;
+    for (qint64 at = 0;;) {
+        const ssize_t got = ::pread(fd, block.data(), size_t(block.size()), at);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            why = platform::loggedFileErrorReason(QStringLiteral("cannot read"), folder.pathOf(name), errno);
+            copied = false;
+        } else if (got > 0 && !file.write(block.constData(), got)) {
+            why = file.errorString();
+            copied = false;
+        }
+        if (got <= 0 || !copied)
+            break;
+        at += got;
+    }
+    ::close(fd);
+    return copied;
 }
 
 bool copyRecords(RecordStore &store, SaveFile &file, QString &why)
@@ -154,6 +174,8 @@ public:
 private:
     // A name taken: 0, or the system's error (EEXIST: someone else's name, noted).
     bool took(int code, const QString &name, QString &why);
+    bool keep(const QString &target, const std::optional<FileIdentity> &old, const struct stat &oldInfo,
+              QString &why);
     Result undo(Result result, bool *back = nullptr);
     void noteNames();
     QStringList leftBehind() const;
@@ -187,6 +209,47 @@ bool PairSave::took(int code, const QString &name, QString &why)
         taken_ = name;
     why = systemFailure(QStringLiteral("cannot take the name"), folder_.pathOf(name), code);
     return false;
+}
+
+// Gives the old file at target a second name, so that it can be put back with one rename (which needs
+// no room on a full disk). Where no hard link can be made, that name holds a copy, written and synced
+// under the part name first and named only once its digest is the one the journal recorded: the old
+// file stays at its name until the new one replaces it, so that the name never stands empty and
+// nobody else can take it meanwhile. The copy stays ours until it is whole, so that what a crash
+// leaves of it is ours to remove.
+bool PairSave::keep(const QString &target, const std::optional<FileIdentity> &old, const struct stat &oldInfo,
+                    QString &why)
+{
+    const QString kept = keptName(target, journal_.suffix);
+    if (const int code = folder_.link(target, kept); !noHardLinks(code))
+        return took(code, kept, why);
+    const QString part = partName(masterName_, journal_.suffix);
+    SaveFile copy(folder_, kept, folder_.pathOf(target), part);
+    struct stat ours = oldInfo;
+    ours.st_uid = ::geteuid();
+    ours.st_gid = ::getegid();
+    if (!copy.create(&ours, false) || !copyFile(folder_, target, copy, why) || !copy.finish()) {
+        why = why.isEmpty() ? copy.errorString() : why;
+        taken_ = copy.errorCode() == EEXIST ? part : QString();
+        return false;
+    }
+    if (!old || copy.identity()->size != old->size || copy.identity()->digest != old->digest) {
+        why = systemFailure(QStringLiteral("changed while it was kept"), folder_.pathOf(target), EAGAIN);
+        return false;
+    }
+    if (!copy.giveOwnerOf(oldInfo)) {
+        why = copy.errorString();
+        return false;
+    }
+    if (!copy.link())
+        return took(copy.errorCode(), kept, why);
+    // The journal answers for it now; a failed close leaves the old file at its name all the same.
+    copy.handOver();
+    if (!copy.close()) {
+        why = copy.errorString();
+        return false;
+    }
+    return true;
 }
 
 // Every name this save deals in, as it stands now: what the save itself put there or recorded a
@@ -333,16 +396,14 @@ PairSave::Result PairSave::attempt(const std::vector<int> &widths, QString &why)
     };
     // A target that is free when its new file is put there takes that name as any other: an entry
     // someone else puts there meanwhile stays.
-    bool masterFree = !masterExists_;
-    bool widthFree = !widthExists_;
-    const bool taken =
-        reached(SaveStep::JournalWritten, why) && link(master) &&
-        (!masterExists_ || took(keep(folder_, masterName_, keptName(masterName_, suffix), masterFree),
-                                keptName(masterName_, suffix), why)) &&
-        reached(SaveStep::MasterKept, why) && link(width) &&
-        (!widthExists_ || took(keep(folder_, widthName_, keptName(widthName_, suffix), widthFree),
-                               keptName(widthName_, suffix), why)) &&
-        reached(SaveStep::WidthKept, why) && takeDoneName() && reached(SaveStep::NamesTaken, why);
+    const bool masterFree = !masterExists_;
+    const bool widthFree = !widthExists_;
+    const bool taken = reached(SaveStep::JournalWritten, why) && link(master) &&
+                       (!masterExists_ || keep(masterName_, journal_.oldMaster, oldMasterInfo_, why)) &&
+                       reached(SaveStep::MasterKept, why) && link(width) &&
+                       (!widthExists_ || keep(widthName_, journal_.oldWidth, oldWidthInfo_, why)) &&
+                       reached(SaveStep::WidthKept, why) && takeDoneName() &&
+                       reached(SaveStep::NamesTaken, why);
     if (!taken)
         return undo(taken_.isEmpty() ? Result::Failed : Result::NameTaken);
     if (!master.close() || !width.close() || !journalWriter.close()) {

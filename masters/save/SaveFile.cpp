@@ -67,7 +67,7 @@ bool SaveFile::fail(const QString &what, int code)
     return false;
 }
 
-bool SaveFile::create(const struct stat *like)
+bool SaveFile::create(const struct stat *like, bool mayBeUnnamed)
 {
     discard();
     error_.clear();
@@ -75,7 +75,8 @@ bool SaveFile::create(const struct stat *like)
     if (!folder_.isOpen())
         return fail(QStringLiteral("cannot open the folder of"), folder_.openError());
 #ifdef O_TMPFILE
-    fd_ = ::openat(folder_.fd(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    if (mayBeUnnamed)
+        fd_ = ::openat(folder_.fd(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
 #endif
     if (fd_ < 0) {
         // No unnamed files here (a network file system, say): a name is taken now.
@@ -152,6 +153,15 @@ std::optional<FileIdentity> SaveFile::readBack() const
         identity = identityOf(reader);
     ::close(reader);
     return identity;
+}
+
+bool SaveFile::giveOwnerOf(const struct stat &like)
+{
+    if (fd_ < 0)
+        return fail(QStringLiteral("cannot set the owner of"), EBADF);
+    if (const int code = platform::giveOwner(fd_, like.st_uid, like.st_gid); code != 0)
+        return fail(QStringLiteral("cannot set the owner of"), code);
+    return true;
 }
 
 bool SaveFile::link()

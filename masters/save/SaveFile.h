@@ -32,13 +32,18 @@ public:
     SaveFile(const SaveFile &) = delete;
     SaveFile &operator=(const SaveFile &) = delete;
 
-    // Creates the file, with the permission bits and owner of like when there is one.
-    bool create(const struct stat *like = nullptr);
+    // Creates the file, with the permission bits and owner of like when there is one; unnamed only
+    // where the file system allows it and mayBeUnnamed says so (a file that will have a name no
+    // hard link can give it is not).
+    bool create(const struct stat *like = nullptr, bool mayBeUnnamed = true);
     // Unbuffered: callers write large blocks.
     bool write(const char *data, qint64 size);
     bool write(const QByteArray &bytes) { return write(bytes.constData(), bytes.size()); }
     // Syncs it; the identity is then known, with the digest of its whole content.
     bool finish();
+    // Gives it the owner of like where the file system keeps owners and we may, for a file that
+    // stays ours until it is whole.
+    bool giveOwnerOf(const struct stat &like);
     // From here the journal that names the file answers for it: it is no longer removed with this.
     void handOver() { handedOver_ = true; }
     // Gives the finished file its name (a file written under its part name is renamed to it); EEXIST

@@ -60,12 +60,21 @@ bool isStill(const MasterFolder &folder, const QString &name, const FileIdentity
     return folder.isFile(name, identity);
 }
 
+// Where no hard link could be made, the save kept a copy of the old file: a file of one name, ours or
+// the old file's owner's, of the old file's size.
+bool mayBeCopyOf(const struct stat &info, const FileIdentity &old)
+{
+    return info.st_nlink == 1 && info.st_size == old.size &&
+           (info.st_uid == ::geteuid() || info.st_uid == old.owner);
+}
+
 // A plain file whose status and whole content are what the save recorded, owner
 // included, is the save's, whoever owns it: the journal that says so is the
 // operator's own, and the save replaced a colleague's master with the
-// colleague's leave. Anything else is Other.
+// colleague's leave. At the old file's second name (copy), a copy of its whole
+// content is the old file too. Anything else is Other.
 State stateOf(const MasterFolder &folder, const QString &name, const std::optional<FileIdentity> &old,
-              const FileIdentity *made, VerifiedFiles &verified)
+              const FileIdentity *made, VerifiedFiles &verified, bool copy = false)
 {
     struct stat info {};
     if (!folder.statAt(name, info))
@@ -73,8 +82,9 @@ State stateOf(const MasterFolder &folder, const QString &name, const std::option
     const std::optional<FileIdentity> status = statusFrom(info);
     if (!status)
         return State::Other;
+    const bool copied = copy && old && !status->sameStatus(*old) && mayBeCopyOf(info, *old);
     // The content is read only for a file whose status is one the journal names.
-    const bool mayBeOld = old && status->sameStatus(*old);
+    const bool mayBeOld = old && (copied || status->sameStatus(*old));
     const bool mayBeNew = made != nullptr && status->sameStatus(*made);
     if (!mayBeOld && !mayBeNew)
         return State::Other;
@@ -83,7 +93,9 @@ State stateOf(const MasterFolder &folder, const QString &name, const std::option
     if (const auto seen = verified.find(name); seen != verified.end() && sameStatus(seen->second, info))
         return mayBeOld ? State::Old : State::New;
     const std::optional<FileIdentity> there = folder.identityAt(name);
-    const State state = there && mayBeOld && *there == *old    ? State::Old
+    const bool holdsOld =
+        there && (copied ? there->size == old->size && there->digest == old->digest : *there == *old);
+    const State state = mayBeOld && holdsOld                   ? State::Old
                         : there && mayBeNew && *there == *made ? State::New
                                                                : State::Other;
     if (state != State::Other)
@@ -137,7 +149,7 @@ Outcome plan(const MasterFolder &folder, const QString &target, const QString &s
     const QString fresh = madeName(target, suffix);
     // Once the new pair holds, what stands at the target does not matter.
     const State atTarget = done ? State::Absent : stateOf(folder, target, old, &made, verified);
-    const State atKept = stateOf(folder, keptAs, old, nullptr, verified);
+    const State atKept = stateOf(folder, keptAs, old, nullptr, verified, true);
     const State atFresh = stateOf(folder, fresh, std::nullopt, &made, verified);
     Outcome outcome = Outcome::Back;
     if (done) {

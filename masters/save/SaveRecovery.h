@@ -51,7 +51,9 @@ struct Recovery {
 // another folder or does not match the files stays, and so does everything it names; the pair on
 // disk is then used only when it fits together. No file is ever removed for its name alone; a file a
 // journal of ours names is put back or removed, whoever owns it, only when it is exactly the file the
-// journal describes. Then what saves cut short before their journal left goes (see SaveLeftovers.h).
+// journal describes (at the old file's second name: or a copy of its whole content, kept where no
+// hard link could be made). Then what saves cut short before their journal left goes (see
+// SaveLeftovers.h).
 Recovery recoverInterruptedSaves(const MasterFolder &folder, const MasterLock &lock);
 // The same for the master the lock is for, its folder opened now.
 Recovery recoverInterruptedSaves(const MasterLock &lock);

@@ -1,7 +1,7 @@
 // A master on a file system that makes no hard links nor unnamed files (FAT, some network shares), on
 // one that makes no unnamed files only, and on one whose renames cannot refuse a name that is taken:
-// the save works there as anywhere, it takes no name someone else has, and a save cut short leaves
-// nothing behind once the next open ran.
+// the save works there as anywhere, the master's name always holds a whole master, it takes no name
+// someone else has, and a save cut short leaves nothing behind once the next open ran.
 #include "SaveFixture.h"
 
 #include "masters/MasterEditModel.h"
@@ -116,6 +116,16 @@ protected:
         SaveFixture::TearDown();
     }
 
+    // The master's and the width file's names each hold a whole file of the old or the new pair.
+    void expectWholeFilesAtTheNames()
+    {
+        const QByteArray records = readFile(master);
+        const QByteArray widths = readFile(widthFile);
+        EXPECT_TRUE(records == numberedRecords(40) || records == newRecords(30))
+            << records.left(40).toStdString();
+        EXPECT_TRUE(widths == "8,10\r\n" || widths == "5,3,4\r\n") << widths.toStdString();
+    }
+
     // The records the next open shows, which says nothing; -1 where it does not open.
     qint64 openWithoutABox()
     {
@@ -154,7 +164,8 @@ TEST_F(NoHardLinksTest, ASaveReplacesThePairAndLeavesNothing)
 }
 
 // A kill at any step leaves the old or the new pair once the next open ran, as anywhere, and nothing
-// else: the new files have their names from the start there.
+// else: the new files have their names from the start there. While it is killed, the old file
+// stays at its name until the new one replaces it.
 TEST_F(NoHardLinksTest, AKillAtAnyStepLeavesTheOldOrTheNewPairOnceTheNextOpenRan)
 {
     noHardLinks = true;
@@ -166,6 +177,7 @@ TEST_F(NoHardLinksTest, AKillAtAnyStepLeavesTheOldOrTheNewPairOnceTheNextOpenRan
         if (!killedAt(step))
             break;
         ++killed;
+        expectWholeFilesAtTheNames();
         const bool oldPairHolds = step <= static_cast<int>(SaveStep::FoldersSynced) + 1;
         EXPECT_EQ(openWithoutABox(), oldPairHolds ? 40 : 30);
         if (oldPairHolds)
@@ -207,8 +219,55 @@ TEST_F(NoHardLinksTest, ASaveKilledBeforeAnyOfItsWritesLeavesNothingOnceTheNextO
             expectOldPair();
             EXPECT_EQ(files().join(u' ').toStdString(), Pair.join(u' ').toStdString());
         }
-        // The new master, the width file and the journal.
-        EXPECT_EQ(killed, 3);
+        // The new master, the width file, the journal, and the copies of the old pair.
+        EXPECT_EQ(killed, hardLinks ? 3 : 5);
+    }
+}
+
+// In a sticky folder on such a file system, another user who puts a file at the master's or the width
+// file's name the moment it is free never has it opened as the operator's: the name is never free.
+QString strangersTarget;
+QString strangersPlant;
+bool plantAtTarget(SaveStep)
+{
+    const int fd = ::open(QFile::encodeName(strangersTarget).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
+    if (fd < 0)
+        return true;
+    const QByteArray theirs =
+        strangersTarget.endsWith(QStringLiteral(".fld")) ? "8,10\r\n" : numberedRecords(3);
+    EXPECT_EQ(::write(fd, theirs.constData(), size_t(theirs.size())), theirs.size());
+    EXPECT_EQ(::fchown(fd, 65534, 65534), 0);
+    ::close(fd);
+    strangersPlant = strangersTarget;
+    return true;
+}
+
+TEST_F(NoHardLinksTest, AnotherUsersFileAtTheMastersNameIsNeverOpenedAsTheOperators)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user's file takes root (chown)";
+    for (const bool renameFlags : {true, false}) {
+        for (const QString &target : {master, widthFile}) {
+            SCOPED_TRACE(testing::Message()
+                         << (renameFlags ? "renames that can refuse a taken name" : "plain renames only")
+                         << ", at " << target.toStdString());
+            ASSERT_TRUE(QDir(casePath("m")).removeRecursively());
+            writeOldPair();
+            ASSERT_EQ(::chmod(QFile::encodeName(casePath("m")).constData(), 01777), 0);
+            noHardLinks = true;
+            noRenameFlags = !renameFlags;
+            strangersTarget = target;
+            strangersPlant.clear();
+            masters::setSaveStepHook(plantAtTarget);
+            QString error;
+            EXPECT_TRUE(save(&error)) << error.toStdString();
+            masters::setSaveStepHook(nullptr);
+            EXPECT_EQ(strangersPlant.toStdString(), "");
+            EXPECT_EQ(openWithoutABox(), 30);
+            expectNewPair();
+            EXPECT_EQ(files().join(u' ').toStdString(), Pair.join(u' ').toStdString());
+        }
     }
 }
 

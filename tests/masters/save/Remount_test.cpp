@@ -319,6 +319,9 @@ protected:
             if (!killedAt(step))
                 break;
             ++killed;
+            // The master's name holds a whole master at every moment, without hard links too.
+            const QByteArray records = readFile(master);
+            EXPECT_TRUE(records == numberedRecords(40) || records == newRecords(30));
             struct stat before {};
             ASSERT_TRUE(statOf(folder_, before));
             ASSERT_TRUE(disk_->mountAgain());
