@@ -2,10 +2,12 @@
 
 #include <QDate>
 #include <QString>
+#include <chrono>
 
 // Moving a received file from its temporary file into the receive folder. The operator's old file
 // stays untouched until the new content is complete and on disk; then one rename puts the new file
-// in place.
+// in place. Several receives may store one name at once (two cradles, two programs, two users of a
+// shared folder): each has its turn at the file, so that every one that succeeds is in it.
 namespace comm {
 
 // The stored name of a record data file: every "YYMMDD" becomes the given day as yymmdd.
@@ -33,8 +35,9 @@ public:
     ReceiveFolder &operator=(const ReceiveFolder &) = delete;
 
     // Puts a copy of source in the place of name, whatever is at that name. False when the name
-    // cannot be replaced (a read-only file, a folder, another user's entry in a sticky folder), or on
-    // any read or write error, the last flush included; the folder is then as before.
+    // cannot be replaced (a read-only file, a folder, another user's entry in a sticky folder), when
+    // another receive kept storing it for the whole wait (setStoreTurnWait), or on any read or write
+    // error, the last flush included; the folder is then as before.
     bool replace(const QString &name, const QString &source, StoreFailure *failure = nullptr);
 
     // Replaces the plain file name by its own bytes followed by the bytes of source (a missing name
@@ -43,11 +46,21 @@ public:
     bool append(const QString &name, const QString &source, StoreFailure *failure = nullptr);
 
 private:
+    using Deadline = std::chrono::steady_clock::time_point;
+
     bool store(const QString &name, const QString &source, bool append, StoreFailure *failure);
+    // One look at the name and what follows; again tells that the name changed hands meanwhile.
+    bool storeOnce(const QString &name, const QString &source, bool append, Deadline deadline, bool &again,
+                   StoreFailure *failure);
 
     QString path_; // ends in a separator
     int fd_ = -1;
     int openError_ = 0;
 };
+
+// How long a store waits for its turn at a file other receives are storing: by default half a
+// minute, as the master editor waits for another program's save. For tests.
+void setStoreTurnWait(std::chrono::milliseconds limit);
+void resetStoreTurnWait();
 
 } // namespace comm

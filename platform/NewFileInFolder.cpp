@@ -81,6 +81,25 @@ int linkUnnamed(int fd, int folder, const QByteArray &name)
     return ::linkat(fd, "", folder, name.constData(), AT_EMPTY_PATH) == 0 ? 0 : errno;
 }
 
+// Gives from the name to, unless something has that name by now (EEXIST). 0, or the system's error.
+int renameToFreeName(int folder, const QByteArray &from, const QByteArray &to)
+{
+    if (::renameat2(folder, from.constData(), folder, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    // The file system cannot tell: a second name, which takes no name that is there, and then the
+    // first one goes; without hard links, a rename to a name found free.
+    if (::linkat(folder, from.constData(), folder, to.constData(), 0) == 0)
+        return ::unlinkat(folder, from.constData(), 0) == 0 || errno == ENOENT ? 0 : errno;
+    if (errno == EEXIST)
+        return EEXIST;
+    struct stat there {};
+    if (::fstatat(folder, to.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0)
+        return EEXIST;
+    return ::renameat(folder, from.constData(), folder, to.constData()) == 0 ? 0 : errno;
+}
+
 QByteArray newHiddenName(const QByteArray &name)
 {
     return NewFileInFolder::hiddenPrefix(name) + randomNameSuffix().toLatin1();
@@ -198,6 +217,16 @@ int NewFileInFolder::close()
 
 int NewFileInFolder::replace()
 {
+    return place(false);
+}
+
+int NewFileInFolder::takeFreeName()
+{
+    return place(true);
+}
+
+int NewFileInFolder::place(bool onlyIfFree)
+{
     if (fd_ >= 0 || hold_ < 0)
         return EBADF;
     for (int attempt = 0; attempt < 100 && hidden_.isEmpty(); ++attempt) {
@@ -210,8 +239,13 @@ int NewFileInFolder::replace()
     }
     if (hidden_.isEmpty())
         return fail(EEXIST);
-    if (::renameat(folder_, hidden_.constData(), folder_, name_.constData()) != 0)
-        return fail(errno);
+    int code = 0;
+    if (onlyIfFree)
+        code = renameToFreeName(folder_, hidden_, name_);
+    else if (::renameat(folder_, hidden_.constData(), folder_, name_.constData()) != 0)
+        code = errno;
+    if (code != 0)
+        return fail(code);
     hidden_.clear();
     discard();
     return 0;

@@ -38,6 +38,8 @@ public:
     // Puts the closed file at name in one rename, in place of whatever is there (a link there is
     // replaced, not followed). 0, or the system's error; the file is then discarded.
     int replace();
+    // The same, but only while nothing has the name: EEXIST when something has it by now.
+    int takeFreeName();
     // Removes the file, unless it is in place already.
     void discard();
 
@@ -46,6 +48,7 @@ public:
 
 private:
     int fail(int code);
+    int place(bool onlyIfFree);
 
     int folder_ = -1;
     QByteArray name_;

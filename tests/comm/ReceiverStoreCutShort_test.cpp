@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <fcntl.h>
+#include <future>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -109,6 +111,19 @@ protected:
         EXPECT_EQ(calls::entriesOf(folder()).join(u' ').toStdString(), c.name.toStdString());
     }
 
+    // Whether another open of the file holds a lock on it.
+    static bool lockedByAnother(const QString &path)
+    {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        struct flock probe {};
+        probe.l_type = F_WRLCK;
+        probe.l_whence = SEEK_SET;
+        const bool locked = fd >= 0 && ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+        if (fd >= 0)
+            ::close(fd);
+        return locked;
+    }
+
     QTemporaryDir Dir;
     QString Folder;
 };
@@ -139,7 +154,8 @@ TEST_F(ReceiverStoreCutShort, AKillAtAnyCallLeavesTheOldOrTheNewFileAndNothingVi
 }
 
 // A receive of the same name meanwhile leaves a writer's hidden file alone, whenever that writer
-// stopped: the writer then ends as if alone, its file in place and nothing beside it.
+// stopped, and waits while the writer has its turn at the file: the writer then ends as if alone,
+// its file in place and nothing beside it.
 TEST_F(ReceiverStoreCutShort, AReceiveMeanwhileLeavesTheFileOfAWriterStillAtWork)
 {
     calls::refuseUnnamedFiles(true);
@@ -154,13 +170,23 @@ TEST_F(ReceiverStoreCutShort, AReceiveMeanwhileLeavesTheFileOfAWriterStillAtWork
         const bool writerDone = get(target("STOCK.DAT")) == Received;
 
         put(Dir.filePath("received/other"), "OTHER\r\n");
-        ASSERT_TRUE(comm::ReceiveFolder(folder()).replace("STOCK.DAT", Dir.filePath("received/other")));
+        // A writer that holds the old file for its turn is waited for.
+        const bool writersTurn = lockedByAnother(target("STOCK.DAT"));
+        auto other = std::async(std::launch::async, [&] {
+            return comm::ReceiveFolder(folder()).replace("STOCK.DAT", Dir.filePath("received/other"));
+        });
+        if (!writersTurn) {
+            ASSERT_TRUE(other.get());
+        }
         if (!hidden.isEmpty() && calls::entriesOf(folder()).filter(".harbrook-tmp-") == hidden)
             ++heldHidden;
 
         EXPECT_TRUE(writer.resume()) << "the writer's receive failed";
+        if (writersTurn) {
+            ASSERT_TRUE(other.get());
+        }
         // The later of the two receives holds the name.
-        EXPECT_EQ(get(target("STOCK.DAT")), writerDone ? QByteArray("OTHER\r\n") : Received);
+        EXPECT_EQ(get(target("STOCK.DAT")), writerDone || writersTurn ? QByteArray("OTHER\r\n") : Received);
         EXPECT_EQ(calls::entriesOf(folder()).join(u' ').toStdString(), "STOCK.DAT");
     }
     EXPECT_GT(heldHidden, 3) << "the writer was seldom stopped while it held its hidden file";
