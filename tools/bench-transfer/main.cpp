@@ -6,11 +6,15 @@
 //      and a bare receiving loop with and without the engine's 10 ms pause before each answer, to
 //      show what the pause alone costs; the median of several runs each;
 //  (b) the wall time of a 256 KiB send and receive on a line paced at 115200 bit/s, beside the
-//      bound of blocks x (frame bytes x 10 / 115200 s + 10 ms).
+//      bound of blocks x (frame bytes x 10 / 115200 s + 10 ms);
+//  (c) the wall time of storing 1,000 received records in append mode onto a 100 MB file (a copy
+//      of it with the records after it, synced, takes its place), beside cp of that file and cp
+//      with a sync of the copy; the median of several runs each.
 // Usage: bench_transfer [TOOL_FOLDER]  (the folder of ymtool and the simulator; default: this
 // program's own, build/<preset>/tools/bin)
 
 #include "comm/YmFrames.h"
+#include "comm/YmRxStore.h"
 #include "comm/YmThread.h"
 #include "platform/Clock.h"
 #include "platform/PosixSerialPort.h"
@@ -392,6 +396,34 @@ struct Bench {
     }
 };
 
+// Seconds of wall time of f, and whether it succeeded.
+template <typename F> Ended timed(F f)
+{
+    Ended e;
+    const auto start = Clock::now();
+    e.ok = f();
+    e.wall = std::chrono::duration<double>(Clock::now() - start).count();
+    return e;
+}
+
+bool syncFile(const fs::path &path)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = fsync(fd) == 0;
+    return close(fd) == 0 && synced;
+}
+
+void writeRecords(const fs::path &path, std::size_t records, char first)
+{
+    std::string bytes;
+    bytes.reserve(records * 9);
+    for (std::size_t i = 0; i < records; ++i)
+        bytes += std::string(1, char(first + i % 26)) + std::to_string(100000 + i % 900000) + "\r\n";
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -472,6 +504,47 @@ int main(int argc, char **argv)
                 pr.ok ? "" : " FAILED");
     std::printf("    goal: within 3%% of the bound\n");
     ok = ok && ps.ok && pr.ok;
+
+    // (c) 1,000 records appended to a 100 MB file, beside copying that file.
+    const fs::path c = bench.fresh("c-append");
+    const fs::path stock = c / "rx" / "STOCK.DAT";
+    const fs::path records = c / "records";
+    const std::size_t oldRecords = 100 * 1000 * 1000 / 9;
+    writeRecords(records, 1000, 'a');
+    std::vector<double> appendTimes, cpTimes, cpSyncTimes;
+    bool appended = true, copied = true;
+    for (int run = 0; run < Runs; ++run) {
+        writeRecords(stock, oldRecords, 'A');
+        const fs::path copy = c / "copy";
+        const Ended cp = timed([&] {
+            fs::remove(copy);
+            const Spawned s = spawn({"/bin/cp", stock.string(), copy.string()}, "", "", false, {});
+            return s.pid > 0 && finish(s, Clock::now(), nullptr).ok;
+        });
+        const Ended cpSync = timed([&] {
+            fs::remove(copy);
+            const Spawned s = spawn({"/bin/cp", stock.string(), copy.string()}, "", "", false, {});
+            return s.pid > 0 && finish(s, Clock::now(), nullptr).ok && syncFile(copy);
+        });
+        fs::remove(copy);
+        comm::ReceiveFolder folder(QString::fromStdString((c / "rx").string()));
+        const Ended append = timed([&] {
+            return folder.append(QStringLiteral("STOCK.DAT"), QString::fromStdString(records.string()));
+        });
+        appendTimes.push_back(append.wall);
+        cpTimes.push_back(cp.wall);
+        cpSyncTimes.push_back(cpSync.wall);
+        appended = appended && append.ok && fs::file_size(stock) == oldRecords * 9 + 1000 * 9;
+        copied = copied && cp.ok && cpSync.ok;
+    }
+    std::printf("(c) 1,000 records (9,000 bytes) appended to a %.0f MB file, median of %d runs\n",
+                double(oldRecords * 9) / 1e6, Runs);
+    std::printf("    append: %.3f s%s   cp of the file: %.3f s%s   cp and a sync of the copy: %.3f s "
+                "(append/cp %.2f, append/(cp+sync) %.2f)\n",
+                median(appendTimes), appended ? "" : " FAILED", median(cpTimes), copied ? "" : " FAILED",
+                median(cpSyncTimes), ratio(median(appendTimes), median(cpTimes)),
+                ratio(median(appendTimes), median(cpSyncTimes)));
+    ok = ok && appended && copied;
     std::error_code ignored;
     fs::remove_all(bench.work, ignored);
     return ok ? 0 : 1;
