@@ -1,6 +1,7 @@
 #include "common/SaveNames.h"
 
-#include <QCryptographicHash>
+#include "platform/HiddenName.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -8,41 +9,20 @@ namespace savenames {
 
 namespace {
 
-const QString Marker = QStringLiteral(".harbrook-");
-constexpr int SuffixLength = 6;
-
-// The longest name a folder takes, in bytes, and the most a save adds to a master's name:
-// ".", the marker and "save-" with the suffix.
-constexpr int NameLimit = 255;
-constexpr int LongestAddition = 1 + 10 + 5 + SuffixLength;
-constexpr int DigestLength = 16;
+// The longest kind and suffix after a stem: "save-" and the suffix.
+constexpr qsizetype LongestKind = 5;
 
 } // namespace
 
 bool isSuffix(QStringView text)
 {
-    if (text.size() != SuffixLength)
-        return false;
-    for (const QChar c : text) {
-        if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')))
-            return false;
-    }
-    return true;
+    return platform::isHiddenNameSuffix(text.toLatin1());
 }
 
-// No short name's stem ends like a long one's (a digest is no marker), so the two forms never meet.
 QString stemOf(const QString &name)
 {
-    const QByteArray bytes = QFile::encodeName(name);
-    if (bytes.size() + LongestAddition <= NameLimit)
-        return QLatin1Char('.') + name + Marker;
-    const QByteArray digest =
-        QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().left(DigestLength);
-    qsizetype head = NameLimit - LongestAddition - DigestLength - 1;
-    while (head > 0 && (static_cast<unsigned char>(bytes[head]) & 0xc0) == 0x80)
-        --head;
-    return QLatin1Char('.') + QFile::decodeName(bytes.left(head)) + Marker + QString::fromLatin1(digest) +
-           QLatin1Char('-');
+    return QFile::decodeName(platform::hiddenNameStem(QFile::encodeName(name), {},
+                                                      LongestKind + platform::HiddenNameSuffixLength));
 }
 
 QString markedPath(const QString &target, const QString &kind)

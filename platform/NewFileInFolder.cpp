@@ -1,8 +1,8 @@
 #include "platform/NewFileInFolder.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/HiddenName.h"
 
-#include <QCryptographicHash>
 #include <QList>
 
 #include <cerrno>
@@ -16,24 +16,8 @@
 namespace platform {
 namespace {
 
-// The longest name a folder takes, in bytes; what a hidden name adds to the target's name: ".",
-// the marker and the suffix; and how much of the digest a long name's hidden names carry.
-constexpr qsizetype NameLimit = 255;
-constexpr char Marker[] = ".harbrook-tmp-";
-constexpr qsizetype SuffixLength = 6;
-constexpr qsizetype Addition = 1 + qsizetype(sizeof Marker) - 1 + SuffixLength;
-constexpr qsizetype DigestLength = 16;
-
-bool isSuffix(const QByteArray &text)
-{
-    if (text.size() != SuffixLength)
-        return false;
-    for (const char c : text) {
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
-            return false;
-    }
-    return true;
-}
+// The kind of the new files' hidden names.
+constexpr QByteArrayView Kind = "tmp-";
 
 enum class Hold { Taken, Busy, Unsupported };
 
@@ -120,7 +104,8 @@ void removeLeftovers(int folder, const QByteArray &name)
     QList<QByteArray> found;
     while (const dirent *entry = ::readdir(entries)) {
         const QByteArray entryName(entry->d_name);
-        if (entryName.startsWith(prefix) && isSuffix(entryName.mid(prefix.size())))
+        if (entryName.startsWith(prefix) &&
+            isHiddenNameSuffix(QByteArrayView(entryName).sliced(prefix.size())))
             found.append(entryName);
     }
     ::closedir(entries);
@@ -148,14 +133,7 @@ NewFileInFolder::~NewFileInFolder()
 
 QByteArray NewFileInFolder::hiddenPrefix(const QByteArray &name)
 {
-    if (name.size() + Addition <= NameLimit)
-        return '.' + name + Marker;
-    const QByteArray digest =
-        QCryptographicHash::hash(name, QCryptographicHash::Sha256).toHex().left(DigestLength);
-    qsizetype head = NameLimit - Addition - DigestLength - 1;
-    while (head > 0 && (static_cast<unsigned char>(name[head]) & 0xc0) == 0x80)
-        --head;
-    return '.' + name.left(head) + Marker + digest + '-';
+    return hiddenNameStem(name, Kind, HiddenNameSuffixLength);
 }
 
 int NewFileInFolder::fail(int code)
