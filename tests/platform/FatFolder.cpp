@@ -43,8 +43,10 @@ FatFolder::FatFolder(const QString &folder) : path_(folder + QStringLiteral("/fa
         return;
     }
     file.close();
+    // hard_remove: a file removed while a killed writer's descriptor is still being released goes at
+    // once, instead of lingering as FUSE's own ".fuse_hidden…" until the release reaches the driver.
     if (!QDir().mkpath(path_) ||
-        run(fusefat, {QStringLiteral("-o"), QStringLiteral("rw+"), image, path_}) != 0) {
+        run(fusefat, {QStringLiteral("-o"), QStringLiteral("rw+,hard_remove"), image, path_}) != 0) {
         why_ = QStringLiteral("fusefat cannot mount the image here");
         return;
     }
