@@ -4,7 +4,6 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QStringList>
-#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -21,12 +20,24 @@ bool fail(QString *error, const QString &text)
     return false;
 }
 
+// The members of an object by name, in the order of the names' UTF-16 code units: the order that
+// decides which of several spellings of one name is read. Taken by walking the object, never by
+// looking a name up in it: Qt 6.4's lookup misses some names read from UTF-8 text (those holding
+// U+00C3 "Ã" in a longer name), and a missed key would be left out of the next write.
+QMap<QString, QJsonValue> members(const QJsonObject &object)
+{
+    QMap<QString, QJsonValue> byName;
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it)
+        byName.insert(it.key(), it.value());
+    return byName;
+}
+
 // False when the entry is not a value of a known type whose data agrees with it.
 bool parseValue(const QString &name, const QJsonValue &json, Value &value)
 {
-    const QJsonObject object = json.toObject();
-    const QString type = object.value(QStringLiteral("type")).toString();
-    const QJsonValue data = object.value(QStringLiteral("data"));
+    const QMap<QString, QJsonValue> entry = members(json.toObject());
+    const QString type = entry.value(QStringLiteral("type")).toString();
+    const QJsonValue data = entry.value(QStringLiteral("data"));
     value.name = name;
     if (type == QLatin1String("string") && data.isString()) {
         value.type = Value::Type::String;
@@ -43,16 +54,6 @@ bool parseValue(const QString &name, const QJsonValue &json, Value &value)
         return true;
     }
     return false;
-}
-
-// The names of an object in the order of their UTF-16 code units: the order that decides which of
-// several spellings of one name is read.
-QStringList namesInOrder(const QJsonObject &object)
-{
-    QStringList names = object.keys();
-    std::sort(names.begin(), names.end(),
-              [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseSensitive) < 0; });
-    return names;
 }
 
 } // namespace
@@ -149,7 +150,7 @@ std::optional<Store> parse(const QByteArray &bytes, QString *error)
         fail(error, QStringLiteral("not JSON: %1").arg(jsonError.errorString()));
         return std::nullopt;
     }
-    const QJsonObject root = document.object();
+    const QMap<QString, QJsonValue> root = members(document.object());
     if (root.value(QStringLiteral("format")).toString() != formatName ||
         root.value(QStringLiteral("version")).toInt(-1) != formatVersion ||
         !root.value(QStringLiteral("keys")).isObject()) {
@@ -157,20 +158,22 @@ std::optional<Store> parse(const QByteArray &bytes, QString *error)
         return std::nullopt;
     }
     Store store;
-    const QJsonObject keys = root.value(QStringLiteral("keys")).toObject();
-    for (const QString &rawPath : namesInOrder(keys)) {
-        const QJsonValue body = keys.value(rawPath);
+    const QMap<QString, QJsonValue> keys = members(root.value(QStringLiteral("keys")).toObject());
+    for (auto entry = keys.constBegin(); entry != keys.constEnd(); ++entry) {
+        const QString &rawPath = entry.key();
+        const QJsonValue &body = entry.value();
         const std::optional<QString> path = normalizeKeyPath(rawPath);
         if (!path || !body.isObject()) {
             store.unreadKeys.insert(rawPath, body);
             continue;
         }
         Key &key = ensureKey(store, *path);
-        const QJsonObject values = body.toObject();
-        for (const QString &name : namesInOrder(values)) {
+        const QMap<QString, QJsonValue> values = members(body.toObject());
+        for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+            const QString &name = it.key();
             Value value;
-            if (!parseValue(name, values.value(name), value))
-                key.unread.insert(name, values.value(name));
+            if (!parseValue(name, it.value(), value))
+                key.unread.insert(name, it.value());
             else if (!key.values.contains(fold(name)))
                 key.values.insert(fold(name), value);
             // else another spelling of the name came first: this one is left out of the next write

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QProcess>
 #include <QStringList>
 #include <climits>
@@ -679,6 +681,37 @@ TEST(Registry, NamesDifferingInCaseOnlyKeepTheFirstInCodeUnitOrder)
     names.sort();
     EXPECT_EQ(names, QStringList({"COUNT", "Port", "mode"})) << "one spelling of each name is written";
     EXPECT_TRUE(shop->unread.isEmpty());
+}
+
+TEST(Registry, NamesHoldingAnyLetterAreReadAndWrittenBack)
+{
+    // Qt's lookup of a name read from UTF-8 text misses some names holding "Ã" (U+00C3); such a key
+    // or value must still be read, and the next write must keep it.
+    const QString key = QString::fromUtf8("FILIAL SÃO PAULO 0001");
+    const QString name = QString::fromUtf8("NÃO ENVIADOS ATÉ HOJE");
+    const QString unread = QString::fromUtf8("ÚLTIMA LEITURA DO CÃO");
+    const QByteArray bytes = storeOf(QString::fromUtf8(R"("FILIAL SÃO PAULO 0001": {
+        "NÃO ENVIADOS ATÉ HOJE": {"type": "string", "data": "A-Ã-é"},
+        "ÚLTIMA LEITURA DO CÃO": {"type": "integer", "data": "not a number"}})")
+                                         .toUtf8());
+    ASSERT_TRUE(writeFile(storeFile(), bytes));
+
+    TRegistry writer;
+    ASSERT_TRUE(writer.OpenKey("\\" + key, false)) << qPrintable(writer.errorString());
+    EXPECT_EQ(writer.ReadString(name), std::optional<QString>(QString::fromUtf8("A-Ã-é")));
+    ASSERT_TRUE(writer.OpenKey("\\Software\\Other", true));
+    ASSERT_TRUE(writer.WriteInteger("Count", 2)) << qPrintable(writer.errorString());
+
+    TRegistry reader;
+    ASSERT_TRUE(reader.OpenKeyReadOnly("\\" + key)) << "the key is written back";
+    EXPECT_EQ(reader.ReadString(name), std::optional<QString>(QString::fromUtf8("A-Ã-é")));
+    const std::optional<registry::Store> after = registry::parse(readFile(storeFile()));
+    ASSERT_TRUE(after);
+    const registry::Key *kept = registry::findKey(*after, key);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->unread.keys(), QStringList{unread}) << "the damaged entry is kept as it stood";
+    EXPECT_EQ(kept->unread.constBegin().value(),
+              QJsonValue(QJsonObject{{"type", "integer"}, {"data", "not a number"}}));
 }
 
 TEST(Registry, FailedFinalFlushKeepsTheStore)
