@@ -1,5 +1,6 @@
 #include "RegistryData.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
@@ -30,6 +31,26 @@ QMap<QString, QJsonValue> members(const QJsonObject &object)
     for (auto it = object.constBegin(); it != object.constEnd(); ++it)
         byName.insert(it.key(), it.value());
     return byName;
+}
+
+// An entry that is not read, as it is kept for the next write: its objects made again name by name.
+// Qt orders an object read from text by that faulty comparison, so one holding such a name would
+// come out in another order at each write.
+QJsonValue keptAsRead(const QJsonValue &value)
+{
+    if (value.isArray()) {
+        QJsonArray items;
+        for (const QJsonValue &item : value.toArray())
+            items.append(keptAsRead(item));
+        return items;
+    }
+    if (!value.isObject())
+        return value;
+    QJsonObject object;
+    const QJsonObject read = value.toObject();
+    for (auto it = read.constBegin(); it != read.constEnd(); ++it)
+        object.insert(it.key(), keptAsRead(it.value()));
+    return object;
 }
 
 // False when the entry is not a value of a known type whose data agrees with it.
@@ -164,7 +185,7 @@ std::optional<Store> parse(const QByteArray &bytes, QString *error)
         const QJsonValue &body = entry.value();
         const std::optional<QString> path = normalizeKeyPath(rawPath);
         if (!path || !body.isObject()) {
-            store.unreadKeys.insert(rawPath, body);
+            store.unreadKeys.insert(rawPath, keptAsRead(body));
             continue;
         }
         Key &key = ensureKey(store, *path);
@@ -173,7 +194,7 @@ std::optional<Store> parse(const QByteArray &bytes, QString *error)
             const QString &name = it.key();
             Value value;
             if (!parseValue(name, it.value(), value))
-                key.unread.insert(name, it.value());
+                key.unread.insert(name, keptAsRead(it.value()));
             else if (!key.values.contains(fold(name)))
                 key.values.insert(fold(name), value);
             // else another spelling of the name came first: this one is left out of the next write
